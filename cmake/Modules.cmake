@@ -1,0 +1,48 @@
+# ragswing_add_subdirectories(dir): adds every direct subfolder of dir that has a CMakeLists.txt,
+# in a fixed (sorted) order. Modules declare their own dependencies by target name, so order
+# between siblings does not matter as long as targets are only linked, not queried, at configure.
+function(ragswing_add_subdirectories dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# ragswing_library(name SOURCES... [DEPS targets...]): a static library of our own code.
+# Headers are included by their path from the repository root, e.g. "engine/core/GameObject.h".
+function(ragswing_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ragswing_warnings ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# ragswing_test(name SOURCES... [DEPS targets...] [LABELS labels...]): a GoogleTest binary whose
+# cases are registered with ctest one by one.
+include(GoogleTest)
+function(ragswing_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
+                        ragswing_warnings)
+  target_compile_definitions(${name} PRIVATE RAGSWING_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                             RAGSWING_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(labels unit)
+  if(ARG_LABELS)
+    set(labels ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}"
+                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# ragswing_bench(name SOURCES... [DEPS targets...]): a Google Benchmark binary in build/bin.
+function(ragswing_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark ragswing_warnings)
+  target_compile_definitions(${name} PRIVATE RAGSWING_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
