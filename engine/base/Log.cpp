@@ -108,9 +108,16 @@ std::string CaptureStackTrace(int skipFrames) {
     char** symbols = backtrace_symbols(frames, count);
     if (symbols == nullptr) return {};
     std::string trace;
-    // Frame 0 is this function itself.
-    for (int i = 1 + std::max(0, skipFrames); i < count; ++i) {
-        trace += DemangleFrame(symbols[i]);
+    // The logger's own frames come first (this function, Write, any out-of-line wrapper); the
+    // trace starts at whoever logged. Frame counts alone would be wrong once wrappers are inlined.
+    bool inLogger = true;
+    int skipped = 0;
+    for (int i = 0; i < count; ++i) {
+        std::string frame = DemangleFrame(symbols[i]);
+        if (inLogger && frame.find("engine::Log::") != std::string::npos) continue;
+        inLogger = false;
+        if (skipped++ < skipFrames) continue;
+        trace += frame;
         trace += '\n';
     }
     std::free(symbols);
@@ -128,8 +135,7 @@ void Write(LogLevel level, std::string_view text) {
     if (t_inListener) return;
     std::lock_guard lock(state.listenerMutex);
     if (state.listeners.empty()) return;
-    // Skips Write, Format/Message and the level wrapper so the trace starts at the caller.
-    const std::string stack = level == LogLevel::Error ? CaptureStackTrace(3) : std::string();
+    const std::string stack = level == LogLevel::Error ? CaptureStackTrace() : std::string();
     t_inListener = true;
     // Copy: a listener may add or remove listeners while we iterate.
     const std::vector<ListenerEntry> listeners = state.listeners;

@@ -114,8 +114,8 @@ void RemoveMessageListener(int id);
 /// Pushes buffered output to the file.
 void Flush();
 
-/// Stack trace of the calling thread, one frame per line, innermost first, skipping `skipFrames`
-/// frames above the caller. Empty where the platform offers none.
+/// Stack trace of the calling thread, one frame per line, innermost first, starting at the first
+/// frame outside the logger and skipping `skipFrames` more. Empty where the platform offers none.
 std::string CaptureStackTrace(int skipFrames = 0);
 
 }  // namespace Log

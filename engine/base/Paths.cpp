@@ -142,6 +142,11 @@ void SetConfigDir(const fs::path& dir) {
 }
 
 std::optional<std::string> ReadFile(const fs::path& file) {
+    std::error_code dirEc;
+    if (fs::is_directory(file, dirEc)) {
+        Log::Error("paths: cannot read {}: it is a folder", file.string());
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::error_code ec;
