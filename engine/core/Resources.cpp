@@ -1,0 +1,113 @@
+#include "engine/core/Resources.h"
+
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+
+#include "engine/base/Log.h"
+#include "engine/base/Paths.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+PrefabAsset::~PrefabAsset() {
+    if (root_) DestroyImmediate(root_);
+}
+
+namespace {
+
+struct LoaderEntry {
+    std::vector<std::string> extensions;
+    Resources::Loader loader;
+};
+
+struct Cache {
+    std::unordered_map<std::type_index, LoaderEntry> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Object>> assets;
+    std::unordered_map<const Object*, std::string> pathOf;
+    std::string root;
+};
+
+Cache& C() {
+    static Cache c;
+    return c;
+}
+
+}  // namespace
+
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               Loader loader) {
+    C().loaders[type] = {std::move(extensions), std::move(loader)};
+}
+
+const std::string& Resources::root() {
+    Cache& c = C();
+    if (!c.root.empty()) return c.root;
+    static std::string fromPaths;  // follows Paths::SetAssetsDir until a root is set here
+    fromPaths = Paths::ResourcesDir().string();
+    return fromPaths;
+}
+
+void Resources::SetRoot(std::string folder) {
+    C().root = std::move(folder);
+}
+
+Object* Resources::LoadTyped(std::type_index type, std::string_view path) {
+    Cache& c = C();
+    std::string key(path);
+    auto it = c.assets.find({type, key});
+    if (it != c.assets.end()) return it->second.get();
+    auto li = c.loaders.find(type);
+    if (li == c.loaders.end()) {
+        Log::Error("Resources: no loader for the type asked for \"{}\"", key);
+        return nullptr;
+    }
+    namespace fs = std::filesystem;
+    if (key.find("..") != std::string::npos) {
+        Log::Error("Resources: refusing path \"{}\" outside the resources folder", key);
+        return nullptr;
+    }
+    for (const std::string& ext : li->second.extensions) {
+        fs::path file = fs::path(root()) / (key + ext);
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) continue;
+        std::unique_ptr<Object> asset = li->second.loader(file.string(), key);
+        if (!asset) return nullptr;  // the loader logged why
+        Object* raw = asset.get();
+        c.pathOf[raw] = key;
+        if (auto* prefab = dynamic_cast<PrefabAsset*>(raw)) c.pathOf[prefab->root()] = key;
+        c.assets.emplace(std::make_pair(type, key), std::move(asset));
+        return raw;
+    }
+    Log::Error("Resources: missing resource \"{}\"", key);
+    return nullptr;
+}
+
+GameObject* Resources::LoadPrefabRoot(std::string_view path) {
+    auto* prefab = dynamic_cast<PrefabAsset*>(LoadTyped(std::type_index(typeid(GameObject)), path));
+    return prefab ? prefab->root() : nullptr;
+}
+
+void Resources::Add(std::type_index type, std::string path, std::unique_ptr<Object> asset) {
+    Cache& c = C();
+    Object* raw = asset.get();
+    c.pathOf[raw] = path;
+    if (auto* prefab = dynamic_cast<PrefabAsset*>(raw)) c.pathOf[prefab->root()] = path;
+    c.assets[{type, std::move(path)}] = std::move(asset);
+}
+
+std::optional<std::string> Resources::PathOf(const Object* obj) {
+    Cache& c = C();
+    auto it = c.pathOf.find(obj);
+    if (it == c.pathOf.end()) return std::nullopt;
+    return it->second;
+}
+
+void Resources::UnloadAll() {
+    Cache& c = C();
+    c.assets.clear();
+    c.pathOf.clear();
+}
+
+}  // namespace engine

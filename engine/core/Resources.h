@@ -1,0 +1,81 @@
+#pragma once
+// Resources: assets by resource path below assets/Resources/ ("Prefabs/Stage/Stage01" without an
+// extension), loaded once and cached for the run. Modules register a loader per asset type with
+// the file extensions it reads (prefabs ".prefab.json", sprites ".png", ...). A missing resource
+// returns null and logs the path.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+/// What the prefab loader hands the cache: a template tree kept in Scene::Assets(), never live.
+class PrefabAsset final : public Object {
+public:
+    explicit PrefabAsset(GameObject* root) : root_(root) {}
+    ~PrefabAsset() override;
+    GameObject* root() const { return root_; }
+
+private:
+    GameObject* root_;
+};
+
+class Resources {
+public:
+    /// Reads the file at `filePath` (full path) into an asset; null on failure (after logging).
+    using Loader = std::function<std::unique_ptr<Object>(const std::string& filePath,
+                                                         const std::string& resourcePath)>;
+
+    /// Prefabs register under typeid(GameObject) and return a PrefabAsset.
+    static void RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               Loader loader);
+
+    /// Loads (or returns the cached) asset of type T. For a component type, loads the prefab at
+    /// the path and returns that component of its root object.
+    template <class T>
+    static T* Load(std::string_view path) {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return reinterpret_cast<T*>(LoadPrefabRoot(path));
+        } else if constexpr (std::is_base_of_v<Component, T>) {
+            GameObject* root = LoadPrefabRoot(path);
+            return root ? RootComponent<T>(root) : nullptr;
+        } else {
+            return static_cast<T*>(LoadTyped(std::type_index(typeid(T)), path));
+        }
+    }
+    static Object* LoadTyped(std::type_index type, std::string_view path);
+    static GameObject* LoadPrefabRoot(std::string_view path);
+
+    /// Registers an asset made in code (tests, built-in meshes) under a path.
+    static void Add(std::type_index type, std::string path, std::unique_ptr<Object> asset);
+    /// The resource path of a loaded asset, or nullopt when `obj` is not one.
+    static std::optional<std::string> PathOf(const Object* obj);
+    /// The folder resource paths resolve in (default: <assets>/Resources).
+    static const std::string& root();
+    static void SetRoot(std::string folder);
+    /// Drops every cached asset (tests; a live scene must hold no references to them).
+    static void UnloadAll();
+
+private:
+    template <class T>
+    static T* RootComponent(GameObject* root);
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+template <class T>
+T* engine::Resources::RootComponent(GameObject* root) {
+    return root->GetComponent<T>();
+}

@@ -1,0 +1,130 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Application.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+Runtime* g_current = nullptr;
+const auto g_startClock = std::chrono::steady_clock::now();
+}  // namespace
+
+float Time::realtimeSinceStartup() {
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - g_startClock).count();
+}
+
+Runtime::Runtime(const RuntimeSettings& settings) : settings_(settings), previous_(g_current) {
+    Time::s_ = {};
+    Time::s_.fixedDeltaTime = settings.fixedDeltaTime;
+    Application::targetFrameRate_ = settings.targetFrameRate;
+    Application::headless_ = settings.headless;
+    Application::quitRequested_ = false;
+    Application::quitting_ = false;
+    g_current = this;
+    scene_ = std::make_unique<Scene>("Main", true);
+}
+
+Runtime::~Runtime() {
+    for (RuntimeSystem* s : systems_) s->OnShutdown();
+    scene_.reset();  // components' OnDisable/OnDestroy may still reach systems
+    systems_.clear();
+    owned_.clear();
+    g_current = previous_;
+}
+
+Runtime* Runtime::Current() {
+    return g_current;
+}
+
+void Runtime::AddSystem(RuntimeSystem* system) {
+    systems_.push_back(system);
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](RuntimeSystem* a, RuntimeSystem* b) { return a->order() < b->order(); });
+}
+
+void Runtime::RemoveSystem(RuntimeSystem* system) {
+    std::erase(systems_, system);
+}
+
+void Runtime::Tick(float unscaledDelta) {
+    Time::State& t = Time::s_;
+    t.frameCount += 1;
+    t.unscaledDeltaTime = unscaledDelta;
+    t.unscaledTime += unscaledDelta;
+    t.deltaTime = std::min(unscaledDelta, settings_.maximumDeltaTime) * t.timeScale;
+    t.time += t.deltaTime;
+
+    for (RuntimeSystem* s : systems_) s->OnFrameBegin();
+    scene_->RunStarts();
+
+    // Fixed steps: as many whole steps as game time has accumulated. A small tolerance keeps
+    // 60 fps frames from drifting against the 0.02 s step through rounding.
+    accumulator_ += t.deltaTime;
+    const double step = t.fixedDeltaTime;
+    while (step > 0 && accumulator_ + 1e-7 >= step) {
+        accumulator_ -= step;
+        t.inFixedStep = true;
+        t.fixedTime += step;
+        scene_->RunHook(0);
+        for (RuntimeSystem* s : systems_) s->OnPhysicsStep(static_cast<float>(step));
+        scene_->ResumeRoutines(WaitKind::FixedUpdate);
+        t.inFixedStep = false;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    scene_->RunHook(1);
+    scene_->ResumeRoutines(WaitKind::NextFrame);
+    scene_->RunHook(2);
+    scene_->FlushDestroyQueue();
+    for (RuntimeSystem* s : systems_) s->OnRender();
+    scene_->ResumeRoutines(WaitKind::EndOfFrame);
+    for (RuntimeSystem* s : systems_) s->OnFrameEnd();
+}
+
+void Runtime::RunFrames(int frames) {
+    const float dt =
+        1.0f / static_cast<float>(settings_.targetFrameRate > 0 ? settings_.targetFrameRate : 60);
+    for (int i = 0; i < frames && !Application::quitRequested(); ++i) Tick(dt);
+}
+
+// ---- Application --------------------------------------------------------------------------------
+
+void Application::SetNeverSleep(bool value) {
+    neverSleep_ = value;
+    if (onNeverSleepChanged) onNeverSleepChanged(value);
+}
+
+void Application::Quit() {
+    quitRequested_ = true;
+}
+
+void Application::NotifyPause(bool paused) {
+    paused_ = paused;
+    if (Scene* s = Scene::Active()) s->BroadcastApplicationPause(paused);
+}
+
+void Application::NotifyFocus(bool focused) {
+    focused_ = focused;
+    if (Scene* s = Scene::Active()) s->BroadcastApplicationFocus(focused);
+}
+
+void Application::NotifyQuitting() {
+    if (quitting_) return;
+    quitting_ = true;
+    if (Scene* s = Scene::Active()) s->BroadcastApplicationQuit();
+}
+
+void Application::ResetForTests() {
+    targetFrameRate_ = 60;
+    neverSleep_ = false;
+    focused_ = true;
+    paused_ = false;
+    quitting_ = false;
+    quitRequested_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// Runtime: the frame loop. It owns the live scene and the clock, and calls the systems that
+// modules register (input, physics, rendering) at their places in the frame; see Lifecycle.h.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+/// A module's hooks into the frame. Systems run in ascending `order` within each phase.
+class RuntimeSystem {
+public:
+    virtual ~RuntimeSystem() = default;
+    virtual int order() const { return 0; }
+    virtual void OnFrameBegin() {}  ///< read input
+    virtual void OnPhysicsStep(float /*dt*/) {
+    }                             ///< after FixedUpdate hooks: step, write back, contact hooks
+    virtual void OnRender() {}    ///< after deferred destruction
+    virtual void OnFrameEnd() {}  ///< after end-of-frame routines
+    virtual void OnShutdown() {}  ///< before the scene is torn down
+};
+
+struct RuntimeSettings {
+    float fixedDeltaTime = 0.02f;  ///< seconds per physics step
+    float maximumDeltaTime =
+        1.0f / 3.0f;  ///< seconds of game time one frame may add to the physics accumulator
+    int targetFrameRate = 60;
+    bool headless = true;
+};
+
+class Runtime {
+public:
+    explicit Runtime(const RuntimeSettings& settings = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The running Runtime, or null.
+    static Runtime* Current();
+
+    Scene& scene() { return *scene_; }
+    const RuntimeSettings& settings() const { return settings_; }
+
+    void AddSystem(RuntimeSystem* system);  ///< not owned
+    void RemoveSystem(RuntimeSystem* system);
+    /// Owned systems live as long as the Runtime.
+    template <class S, class... Args>
+    S* EmplaceSystem(Args&&... args) {
+        auto s = std::make_unique<S>(std::forward<Args>(args)...);
+        S* raw = s.get();
+        owned_.push_back(std::move(s));
+        AddSystem(raw);
+        return raw;
+    }
+    template <class S>
+    S* GetSystem() const {
+        for (RuntimeSystem* s : systems_)
+            if (auto* t = dynamic_cast<S*>(s)) return t;
+        return nullptr;
+    }
+
+    /// One whole frame that advances the unscaled clock by `unscaledDeltaSeconds`.
+    void Tick(float unscaledDeltaSeconds);
+    /// `frames` frames of 1/targetFrameRate each (the headless clock).
+    void RunFrames(int frames);
+
+private:
+    RuntimeSettings settings_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<RuntimeSystem*> systems_;
+    std::vector<std::unique_ptr<RuntimeSystem>> owned_;
+    double accumulator_ = 0;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace engine
