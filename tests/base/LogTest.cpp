@@ -1,4 +1,5 @@
 #include "engine/base/Log.h"
+#include "engine/base/Paths.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "tests/base/LogCapture.h"
+#include "tests/base/TestDir.h"
 
 namespace engine {
 
@@ -120,8 +122,7 @@ TEST(LogListener, ThrowingListenerDoesNotStopOthers) {
 }
 
 TEST(LogFile, MessagesReachTheFile) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "ragswing_log_test";
-    std::filesystem::remove_all(dir);
+    const test::TestDir dir;
     const auto file = dir / "logs" / "ragswing.log";
     LogCapture capture(LogLevel::Info);
     ASSERT_TRUE(Log::OpenFile(file));
@@ -135,8 +136,36 @@ TEST(LogFile, MessagesReachTheFile) {
     EXPECT_NE(text.str().find("[info] written to file 42"), std::string::npos) << text.str();
     EXPECT_EQ(text.str().find("filtered out"), std::string::npos);
     EXPECT_EQ(text.str().find("after close"), std::string::npos);
-    std::filesystem::remove_all(dir);
+}
+
+TEST(LogFile, DefaultFileIsInTheDataFolderAndFailureIsReported) {
+    const test::TestDir dir;
+    Paths::SetDataDir(dir.path());
+    ASSERT_TRUE(Log::OpenFile());
+    Log::Warning("to the default file");
+    Log::CloseFile();
+    Paths::SetDataDir({});
+    const auto text = Paths::ReadFile(dir / "logs" / "ragswing.log");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("to the default file"), std::string::npos);
+
+    // A log file under a regular file cannot be made; the console goes on.
+    ASSERT_TRUE(Paths::WriteFileAtomic(dir / "plain", "x"));
+    LogCapture capture;
+    EXPECT_FALSE(Log::OpenFile(dir / "plain" / "ragswing.log"));
+    EXPECT_TRUE(capture.Has(LogLevel::Error, {"plain"})) << capture.AllText();
 }
 
 }  // namespace
+
+// Logging from a static initialiser, before main and before anything is set up, must work.
+const bool g_loggedBeforeMain = [] {
+    Log::Info("logged during static initialisation");
+    return true;
+}();
+
+TEST(LogBeforeInit, StaticInitialiserCouldLog) {
+    EXPECT_TRUE(g_loggedBeforeMain);
+}
+
 }  // namespace engine

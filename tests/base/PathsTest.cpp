@@ -6,6 +6,7 @@
 
 #include "tests/base/LogCapture.h"
 #include "tests/base/ScopedEnv.h"
+#include "tests/base/TestDir.h"
 
 namespace engine {
 namespace {
@@ -16,17 +17,12 @@ using test::ScopedEnv;
 
 class PathsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::path(testing::TempDir()) / "ragswing_paths_test";
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
     void TearDown() override {
         Paths::SetDataDir({});
         Paths::SetAssetsDir({});
-        fs::remove_all(root_);
     }
-    fs::path root_;
+    test::TestDir dir_;
+    const fs::path root_ = dir_.path();
 };
 
 TEST_F(PathsTest, DataDirFollowsOverrideThenEnvThenXdgThenHome) {

@@ -8,6 +8,7 @@
 
 #include "tests/base/LogCapture.h"
 #include "tests/base/ScopedEnv.h"
+#include "tests/base/TestDir.h"
 
 namespace engine {
 namespace {
@@ -36,19 +37,16 @@ Json GoodSettings() {
 class SettingsTest : public testing::Test {
 protected:
     void SetUp() override {
-        file_ = fs::path(testing::TempDir()) / "ragswing_settings_test.json";
         // The machine's own overrides must not leak into the cases.
         for (const auto& key : Settings::Keys()) env_.Set(Settings::EnvName(key).c_str(), nullptr);
         Settings::Get().Clear();
     }
-    void TearDown() override {
-        fs::remove(file_);
-        Settings::Get().Clear();
-    }
+    void TearDown() override { Settings::Get().Clear(); }
     void Write(const std::string& text) { std::ofstream(file_) << text; }
     void Write(const Json& json) { Write(json.dump(2)); }
 
-    fs::path file_;
+    test::TestDir dir_;
+    const fs::path file_ = dir_ / "settings.json";
     ScopedEnv env_;
 };
 
