@@ -107,17 +107,19 @@ std::string CaptureStackTrace(int skipFrames) {
     if (count <= 0) return {};
     char** symbols = backtrace_symbols(frames, count);
     if (symbols == nullptr) return {};
+    std::vector<std::string> lines(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) lines[static_cast<std::size_t>(i)] = DemangleFrame(symbols[i]);
+    // The logger's own frames come first (this function, Write, any out-of-line wrapper, and a
+    // sanitiser's interceptor above them); the trace starts after the last of them. Frame counts
+    // alone would be wrong once wrappers are inlined.
+    constexpr std::size_t kLoggerFrames = 10;
+    std::size_t first = 1;
+    for (std::size_t i = 0; i < lines.size() && i < kLoggerFrames; ++i)
+        if (lines[i].find("engine::Log::") != std::string::npos) first = i + 1;
     std::string trace;
-    // The logger's own frames come first (this function, Write, any out-of-line wrapper); the
-    // trace starts at whoever logged. Frame counts alone would be wrong once wrappers are inlined.
-    bool inLogger = true;
-    int skipped = 0;
-    for (int i = 0; i < count; ++i) {
-        std::string frame = DemangleFrame(symbols[i]);
-        if (inLogger && frame.find("engine::Log::") != std::string::npos) continue;
-        inLogger = false;
-        if (skipped++ < skipFrames) continue;
-        trace += frame;
+    for (std::size_t i = first + static_cast<std::size_t>(std::max(0, skipFrames));
+         i < lines.size(); ++i) {
+        trace += lines[i];
         trace += '\n';
     }
     std::free(symbols);
