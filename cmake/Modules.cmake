@@ -12,14 +12,12 @@ function(ragswing_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# ragswing_library(name SOURCES... [DEPS targets...]): a static library of our own code.
-# Headers are included by their path from the repository root, e.g. "engine/core/GameObject.h".
-function(ragswing_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  # A source named but not on disk is reported, not fatal: one module mid-edit must not stop
-  # everyone else's configure. The link step still fails if something needed is missing.
+# ragswing_existing_sources(out target sources...): the sources that exist on disk. A source named
+# but missing is reported, not fatal: one module mid-edit must not stop everyone else's configure.
+# The build of that target still fails if what it needs is missing.
+function(ragswing_existing_sources out name)
   set(present)
-  foreach(src ${ARG_SOURCES})
+  foreach(src ${ARGN})
     if(IS_ABSOLUTE ${src})
       set(full ${src})
     else()
@@ -36,8 +34,19 @@ function(ragswing_library name)
     file(WRITE ${stub} "// ${name} has no sources yet\n")
     set(present ${stub})
   endif()
+  set(${out} ${present} PARENT_SCOPE)
+endfunction()
+
+# ragswing_library(name SOURCES... [DEPS targets...]): a static library of our own code.
+# Headers are included by their path from the repository root, e.g. "engine/core/GameObject.h".
+function(ragswing_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  ragswing_existing_sources(present ${name} ${ARG_SOURCES})
   add_library(${name} STATIC ${present})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  # Linked whole: component types register themselves by name from static initialisers, and a
+  # type that only prefabs name must not be dropped by the linker.
+  target_link_options(${name} INTERFACE "LINKER:--whole-archive,$<TARGET_FILE:${name}>,--no-whole-archive")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ragswing_warnings ${ARG_PRIVATE_DEPS})
 endfunction()
 
@@ -46,7 +55,8 @@ endfunction()
 include(GoogleTest)
 function(ragswing_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  ragswing_existing_sources(present ${name} ${ARG_SOURCES})
+  add_executable(${name} ${present})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
                         ragswing_warnings)
   target_compile_definitions(${name} PRIVATE RAGSWING_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -62,7 +72,8 @@ endfunction()
 # ragswing_bench(name SOURCES... [DEPS targets...]): a Google Benchmark binary in build/bin.
 function(ragswing_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  ragswing_existing_sources(present ${name} ${ARG_SOURCES})
+  add_executable(${name} ${present})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark ragswing_warnings)
   target_compile_definitions(${name} PRIVATE RAGSWING_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -1,0 +1,80 @@
+#pragma once
+// Touch input as game code sees it: per-frame touches with finger ids, phases and positions in
+// screen pixels (origin bottom left). Sources (the desktop's mouse and fingers, a touch script)
+// only queue raw pointer events; Input::BeginFrame turns them into this frame's touches, so every
+// source gives exactly the same touches.
+
+#include <functional>
+#include <vector>
+
+#include "engine/math/Vector2.h"
+
+namespace engine {
+
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;       ///< pixels, origin bottom left
+    Vector2 deltaPosition;  ///< pixels moved since the previous frame
+    float deltaTime = 0;    ///< seconds since the previous change
+    TouchPhase phase = TouchPhase::Began;
+    int tapCount = 1;
+};
+
+enum class PointerAction : uint8_t { Down, Move, Up, Cancel };
+
+class Input {
+public:
+    /// Touches of this frame, in the order their fingers went down.
+    static int touchCount() { return static_cast<int>(touches_.size()); }
+    static const Touch& GetTouch(int index) { return touches_.at(index); }
+    static const std::vector<Touch>& touches() { return touches_; }
+    static bool touchSupported() { return true; }
+
+    /// Queues a raw pointer event for the next BeginFrame (position in pixels, origin bottom left).
+    static void Feed(int fingerId, PointerAction action, Vector2 position);
+
+    /// Builds this frame's touches from the queued events. A finger changes phase at most once per
+    /// frame: a press and release queued in the same frame give Began now and Ended next frame.
+    static void BeginFrame(float unscaledDeltaTime);
+
+    /// Size of the screen the pixel coordinates refer to.
+    static Vector2 screenSize() { return screenSize_; }
+    static void SetScreenSize(Vector2 pixels) { screenSize_ = pixels; }
+
+    /// Whether a pixel position is over a UI raycast target; the UI canvas installs the test.
+    static bool IsPointerOverUI(Vector2 position) {
+        return overUiTest_ ? overUiTest_(position) : false;
+    }
+    static bool IsPointerOverUI(const Touch& t) { return IsPointerOverUI(t.position); }
+    static void SetPointerOverUITest(std::function<bool(Vector2)> test) {
+        overUiTest_ = std::move(test);
+    }
+
+    /// Forgets every finger and queued event (tests, scene reloads).
+    static void Reset();
+
+private:
+    struct Pending {
+        int fingerId;
+        PointerAction action;
+        Vector2 position;
+    };
+    struct Finger {
+        int id;
+        Vector2 position, lastPosition;
+        float sinceChange = 0;
+        bool down = false;
+        bool endedThisFrame = false;
+        bool canceled = false;
+        bool began = false;
+    };
+    static inline std::vector<Pending> queue_;
+    static inline std::vector<Finger> fingers_;
+    static inline std::vector<Touch> touches_;
+    static inline Vector2 screenSize_{540, 960};
+    static inline std::function<bool(Vector2)> overUiTest_;
+};
+
+}  // namespace engine
