@@ -1,12 +1,11 @@
 #pragma once
 // Axis-aligned bounding box stored as centre and half-size (extents), world units.
 
-#include <fmt/core.h>
-
 #include <string>
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Ray.h"
+#include "engine/math/TextFormat.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -102,3 +101,5 @@ struct Bounds {
 };
 
 }  // namespace engine
+
+ENGINE_MATH_FORMATTER(engine::Bounds);

@@ -2,8 +2,6 @@
 // Colours. Color holds linear-or-sRGB floats 0..1 as authored (the renderer decides the space);
 // Color32 holds 8-bit channels for textures and vertex colours.
 
-#include <fmt/core.h>
-
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -11,6 +9,7 @@
 #include <string_view>
 
 #include "engine/math/Mathf.h"
+#include "engine/math/TextFormat.h"
 #include "engine/math/Vector4.h"
 
 namespace engine {
@@ -183,17 +182,5 @@ std::ostream& operator<<(std::ostream& os, const Color32& c);
 
 }  // namespace engine
 
-template <>
-struct fmt::formatter<engine::Color> : fmt::formatter<std::string_view> {
-    template <typename Ctx>
-    auto format(const engine::Color& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
-    }
-};
-template <>
-struct fmt::formatter<engine::Color32> : fmt::formatter<std::string_view> {
-    template <typename Ctx>
-    auto format(const engine::Color32& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
-    }
-};
+ENGINE_MATH_FORMATTER(engine::Color);
+ENGINE_MATH_FORMATTER(engine::Color32);

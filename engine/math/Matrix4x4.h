@@ -9,8 +9,6 @@
 // inverse(TRS(pos, rot, 1)). Perspective and Ortho build standard OpenGL projections for that view
 // space (clip depth -1 at near to +1 at far).
 
-#include <fmt/core.h>
-
 #include <cassert>
 #include <iosfwd>
 #include <string>
@@ -18,6 +16,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/TextFormat.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 
@@ -201,10 +200,4 @@ std::ostream& operator<<(std::ostream& os, const Matrix4x4& m);
 
 }  // namespace engine
 
-template <>
-struct fmt::formatter<engine::Matrix4x4> : fmt::formatter<std::string_view> {
-    template <typename Ctx>
-    auto format(const engine::Matrix4x4& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
-    }
-};
+ENGINE_MATH_FORMATTER(engine::Matrix4x4);

@@ -3,13 +3,12 @@
 // looking along the axis (left-handed world, +X right, +Y up, +Z forward); Euler angles are
 // applied Z first, then X, then Y (rotation = Ry * Rx * Rz); a * b applies b first, then a.
 
-#include <fmt/core.h>
-
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "engine/math/Mathf.h"
+#include "engine/math/TextFormat.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -161,10 +160,4 @@ std::ostream& operator<<(std::ostream& os, const Quaternion& q);
 
 }  // namespace engine
 
-template <>
-struct fmt::formatter<engine::Quaternion> : fmt::formatter<std::string_view> {
-    template <typename Ctx>
-    auto format(const engine::Quaternion& q, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(q.ToString(), ctx);
-    }
-};
+ENGINE_MATH_FORMATTER(engine::Quaternion);

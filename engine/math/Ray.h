@@ -1,10 +1,9 @@
 #pragma once
 // A half-line for raycasts: origin in world units, unit direction.
 
-#include <fmt/core.h>
-
 #include <string>
 
+#include "engine/math/TextFormat.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -28,3 +27,5 @@ struct Ray {
 };
 
 }  // namespace engine
+
+ENGINE_MATH_FORMATTER(engine::Ray);

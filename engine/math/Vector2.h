@@ -1,14 +1,13 @@
 #pragma once
 // 2D vector: screen positions, touch deltas, UI layout, 2D directions.
 
-#include <fmt/core.h>
-
 #include <cassert>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "engine/math/Mathf.h"
+#include "engine/math/TextFormat.h"
 
 namespace engine {
 
@@ -175,10 +174,4 @@ std::ostream& operator<<(std::ostream& os, const Vector2& v);
 
 }  // namespace engine
 
-template <>
-struct fmt::formatter<engine::Vector2> : fmt::formatter<std::string_view> {
-    template <typename Ctx>
-    auto format(const engine::Vector2& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
-    }
-};
+ENGINE_MATH_FORMATTER(engine::Vector2);

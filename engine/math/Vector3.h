@@ -2,14 +2,13 @@
 // 3D vector in the game's left-handed world: +X right, +Y up, +Z forward (into the screen).
 // Positions are in world units (metres), directions are unit vectors.
 
-#include <fmt/core.h>
-
 #include <cassert>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "engine/math/Mathf.h"
+#include "engine/math/TextFormat.h"
 #include "engine/math/Vector2.h"
 
 namespace engine {
@@ -217,10 +216,4 @@ std::ostream& operator<<(std::ostream& os, const Vector3& v);
 
 }  // namespace engine
 
-template <>
-struct fmt::formatter<engine::Vector3> : fmt::formatter<std::string_view> {
-    template <typename Ctx>
-    auto format(const engine::Vector3& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
-    }
-};
+ENGINE_MATH_FORMATTER(engine::Vector3);

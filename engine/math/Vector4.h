@@ -1,14 +1,13 @@
 #pragma once
 // 4D vector: homogeneous points (w = 1) and directions (w = 0), shader parameters.
 
-#include <fmt/core.h>
-
 #include <cassert>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "engine/math/Mathf.h"
+#include "engine/math/TextFormat.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -146,10 +145,4 @@ std::ostream& operator<<(std::ostream& os, const Vector4& v);
 
 }  // namespace engine
 
-template <>
-struct fmt::formatter<engine::Vector4> : fmt::formatter<std::string_view> {
-    template <typename Ctx>
-    auto format(const engine::Vector4& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
-    }
-};
+ENGINE_MATH_FORMATTER(engine::Vector4);
