@@ -1,0 +1,280 @@
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/text/Utf8.h"
+#include "tests/text/TextFixture.h"
+
+namespace engine {
+namespace {
+
+using test::GameFonts;
+using test::kArabicFont;
+using test::kCjkFont;
+using test::kLatinFont;
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(GameFonts().size(), 3) << "assets/Fonts did not load"; }
+
+    TextLayoutResult Layout(std::string_view text, TextLayoutSettings s = {}) {
+        return LayoutText(text, s, GameFonts(), atlas_);
+    }
+    float WidthOf(std::string_view text, float size = 32) {
+        TextLayoutSettings s;
+        s.fontSize = size;
+        return Layout(text, s).width;
+    }
+    // The quad drawing the character at this byte offset, or null.
+    static const GlyphQuad* QuadAt(const TextLayoutResult& r, size_t byte) {
+        for (const GlyphQuad& q : r.quads)
+            if (q.byteOffset == byte) return &q;
+        return nullptr;
+    }
+    static std::string LineText(std::string_view text, const TextLine& l) {
+        return std::string(text.substr(l.byteStart, l.byteEnd - l.byteStart));
+    }
+
+    GlyphAtlas atlas_;
+};
+
+TEST_F(TextLayoutTest, FallbackPicksTheFirstFontWithTheScript) {
+    const struct {
+        const char* text;
+        int font;
+    } cases[] = {
+        {"로딩 중", kCjkFont},        {"読み込み中", kCjkFont}, {"加载中", kCjkFont},
+        {"載入中", kCjkFont},         {"Загрузка", kLatinFont}, {"Đang tải", kLatinFont},
+        {"جارٍ التحميل", kArabicFont}, {"Loading", kLatinFont},
+    };
+    for (const auto& c : cases) {
+        TextLayoutResult r = Layout(c.text);
+        ASSERT_FALSE(r.quads.empty()) << c.text;
+        for (const GlyphQuad& q : r.quads) {
+            EXPECT_EQ(q.font, c.font) << c.text << " at byte " << q.byteOffset;
+            EXPECT_NE(q.glyph, 0u) << c.text << ": missing glyph at byte " << q.byteOffset;
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, MixedLineSplitsFontsPerRunAndKeepsDigitsWithTheirRun) {
+    const std::string text = "Stage 3 로딩 中。";
+    TextLayoutResult r = Layout(text);
+    EXPECT_EQ(QuadAt(r, text.find('S'))->font, kLatinFont);
+    EXPECT_EQ(QuadAt(r, text.find('3'))->font, kLatinFont);
+    EXPECT_EQ(QuadAt(r, text.find("로"))->font, kCjkFont);
+    EXPECT_EQ(QuadAt(r, text.find("。"))->font, kCjkFont);  // punctuation follows the CJK run
+    // Left to right: quads advance in text order.
+    for (size_t i = 1; i < r.quads.size(); ++i)
+        EXPECT_LT(r.quads[i - 1].byteOffset, r.quads[i].byteOffset);
+}
+
+TEST_F(TextLayoutTest, WordWrapBreaksAfterSpacesAndAlignsEachLine) {
+    const std::string text = "swing the bar";
+    const float twoWords = WidthOf("swing the");
+    const float box = twoWords + 4;  // "swing the" fits, "swing the bar" does not
+    const struct {
+        HorizontalAlignment align;
+        float offsetFactor;  // of (box - line width)
+    } cases[] = {{HorizontalAlignment::Left, 0},
+                 {HorizontalAlignment::Center, 0.5f},
+                 {HorizontalAlignment::Right, 1}};
+    for (const auto& c : cases) {
+        TextLayoutSettings s;
+        s.boxWidth = box;
+        s.horizontal = c.align;
+        TextLayoutResult r = Layout(text, s);
+        ASSERT_EQ(r.lines.size(), 2u);
+        EXPECT_EQ(LineText(text, r.lines[0]), "swing the ");
+        EXPECT_EQ(LineText(text, r.lines[1]), "bar");
+        for (const TextLine& line : r.lines) {
+            EXPECT_LE(line.width, box);
+            EXPECT_NEAR(line.x, (box - line.width) * c.offsetFactor, 0.51f);
+            // The line's first ink starts at its left edge (plus the glyph's bearing).
+            const GlyphQuad& first = r.quads[size_t(line.firstQuad)];
+            EXPECT_NEAR(first.x0, line.x, 0.2f * s.fontSize);
+        }
+        EXPECT_NEAR(r.lines[0].width, twoWords, 0.5f);  // the trailing space takes no width
+    }
+}
+
+TEST_F(TextLayoutTest, LinesStackByLineSpacingAndAlignVertically) {
+    const FontMetrics m = GameFonts().font(0).Metrics(32);
+    const float box = 300;
+    for (float spacing : {1.0f, 1.5f}) {
+        for (VerticalAlignment v :
+             {VerticalAlignment::Top, VerticalAlignment::Middle, VerticalAlignment::Bottom}) {
+            TextLayoutSettings s;
+            s.boxHeight = box;
+            s.vertical = v;
+            s.lineSpacing = spacing;
+            TextLayoutResult r = Layout("one\ntwo\nthree", s);
+            ASSERT_EQ(r.lines.size(), 3u);
+            const float pitch = m.lineHeight * spacing;
+            EXPECT_NEAR(r.height, m.ascender - m.descender + 2 * pitch, 0.01f);
+            for (int i = 1; i < 3; ++i)
+                EXPECT_NEAR(r.lines[size_t(i - 1)].baseline - r.lines[size_t(i)].baseline, pitch,
+                            1.0f);
+            const float top = r.lines[0].baseline + m.ascender;
+            const float bottom = r.lines[2].baseline + m.descender;
+            const float expectedTop = v == VerticalAlignment::Top      ? box
+                                      : v == VerticalAlignment::Bottom ? r.height
+                                                                       : (box + r.height) / 2;
+            EXPECT_NEAR(top, expectedTop, 1.0f);
+            EXPECT_NEAR(top - bottom, r.height, 1.0f);
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, CjkBreaksBetweenCharactersButNotBeforeClosingMarks) {
+    // Six ideographs/kana per line at most; the full stop may not start a line.
+    const std::string text = "読み込み中読。込み中";
+    const float six = WidthOf("読み込み中読");
+    TextLayoutSettings s;
+    s.boxWidth = six + 1;
+    TextLayoutResult r = Layout(text, s);
+    ASSERT_GE(r.lines.size(), 2u);
+    EXPECT_EQ(LineText(text, r.lines[0]), "読み込み中");  // "読" moves down with "。"
+    for (const TextLine& line : r.lines) {
+        EXPECT_LE(line.width, s.boxWidth);
+        EXPECT_NE(LineText(text, line).rfind("。", 0), 0u) << "line starts with a full stop";
+    }
+}
+
+TEST_F(TextLayoutTest, KoreanKeepsWordsAndLongWordsBreakInside) {
+    const struct {
+        const char* text;
+        const char* boxText;  // the box is as wide as this text
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"로딩 중 로딩 중", "로딩 중 로", {"로딩 중 ", "로딩 중"}},
+        {"Loading...Loading...", "Loading...", {"Loading...", "Loading..."}},
+    };
+    for (const auto& c : cases) {
+        TextLayoutSettings s;
+        s.boxWidth = WidthOf(c.boxText) + 0.5f;
+        TextLayoutResult r = Layout(c.text, s);
+        std::vector<std::string> lines;
+        for (const TextLine& l : r.lines) lines.push_back(LineText(c.text, l));
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
+}
+
+TEST_F(TextLayoutTest, ArabicReadsRightToLeftWithJoinedForms) {
+    const std::string word = "مرحبا";
+    TextLayoutResult r = Layout(word);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_TRUE(r.lines[0].rightToLeft);
+    ASSERT_EQ(r.quads.size(), 5u);
+    // Visually left to right, the letters come last to first.
+    for (size_t i = 1; i < r.quads.size(); ++i)
+        EXPECT_GT(r.quads[i - 1].byteOffset, r.quads[i].byteOffset);
+    // Every letter of this word joins a neighbour, so none keeps its isolated form.
+    for (const GlyphQuad& q : r.quads) {
+        const std::string letter = word.substr(q.byteOffset, 2);
+        TextLayoutResult alone = Layout(letter);
+        ASSERT_EQ(alone.quads.size(), 1u);
+        EXPECT_NE(q.glyph, alone.quads[0].glyph) << "letter at byte " << q.byteOffset;
+        EXPECT_EQ(q.font, kArabicFont);
+    }
+}
+
+TEST_F(TextLayoutTest, NumbersAndLatinInsideArabicStayLeftToRight) {
+    const struct {
+        std::string text;
+        bool rtl;
+        std::vector<std::string> visual;  // pieces, left to right on screen
+    } cases[] = {
+        // Arabic paragraph: the Latin word and the number keep their own order.
+        {"مرحبا 123 abc", true, {"abc", "123", "مرحبا"}},
+        {"المرحلة 12", true, {"12", "المرحلة"}},
+        // Latin paragraph with an Arabic word inside: the word reads right to left in place,
+        // and a number right after it belongs to it (shown to its left), as in any bidi text.
+        {"Stage مرحبا 7", false, {"Stage", "7", "مرحبا"}},
+        {"Stage مرحبا go 7", false, {"Stage", "مرحبا", "go", "7"}},
+    };
+    for (const auto& c : cases) {
+        TextLayoutResult r = Layout(c.text);
+        ASSERT_EQ(r.lines.size(), 1u);
+        EXPECT_EQ(r.lines[0].rightToLeft, c.rtl) << c.text;
+        // Each piece occupies a contiguous x range, in the expected order.
+        float lastRight = -1e9f;
+        for (const std::string& piece : c.visual) {
+            const size_t start = c.text.find(piece);
+            float left = 1e9f, right = -1e9f;
+            std::vector<uint32_t> order;
+            for (const GlyphQuad& q : r.quads)
+                if (q.byteOffset >= start && q.byteOffset < start + piece.size()) {
+                    left = std::min(left, q.x0);
+                    right = std::max(right, q.x1);
+                    order.push_back(q.byteOffset);
+                }
+            ASSERT_FALSE(order.empty()) << piece;
+            EXPECT_GE(left, lastRight - 1) << c.text << ": " << piece << " out of place";
+            lastRight = right;
+            const bool pieceRtl = (unsigned char)piece[0] >= 0xD8;
+            if (pieceRtl)
+                EXPECT_TRUE(std::is_sorted(order.rbegin(), order.rend())) << piece;
+            else
+                EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << piece;
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, MalformedUtf8AndControlCharactersStillLayOut) {
+    const std::string text = std::string("ab\xff\xfe") + "c\x01" + "\xe2\x82" + "d";
+    TextLayoutResult r = Layout(text);
+    ASSERT_EQ(r.lines.size(), 1u);
+    // a, b, c, d and one replacement character per bad byte; the control character is dropped.
+    EXPECT_EQ(r.quads.size(), 8u);
+    EXPECT_EQ(r.lines[0].byteEnd, text.size());
+}
+
+TEST(Utf8Test, DecodesValidAndReplacesEachBadByte) {
+    const struct {
+        std::string bytes;
+        std::u32string expected;
+    } cases[] = {
+        {"A\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80", U"A\u00e9\u4e2d\U0001F600"},
+        {"\xc0\xaf", U"\uFFFD\uFFFD"},            // overlong
+        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xe4\xb8", U"\uFFFD\uFFFD"},            // cut short
+        {"\xf5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        DecodedText d = DecodeUtf8(c.bytes);
+        EXPECT_EQ(std::u32string(d.codepoints.begin(), d.codepoints.end()), c.expected);
+        ASSERT_EQ(d.byteOffsets.size(), d.codepoints.size());
+    }
+}
+
+TEST(FontTest, BadFontsGiveNullNeverACrash) {
+    EXPECT_EQ(Font::FromBytes({}, "empty"), nullptr);
+    EXPECT_EQ(Font::FromBytes({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}, "text"), nullptr);
+    EXPECT_EQ(Font::FromFile("/nonexistent/font.ttf"), nullptr);
+    // A real font cut in half.
+    auto whole = Font::FromFile(RAGSWING_SOURCE_DIR "/assets/Fonts/NotoSans-Regular.ttf");
+    ASSERT_NE(whole, nullptr);
+    std::ifstream in(RAGSWING_SOURCE_DIR "/assets/Fonts/NotoSans-Regular.ttf", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    bytes.resize(bytes.size() / 2);
+    auto cut = Font::FromBytes(bytes, "cut");
+    if (cut) {
+        // FreeType may accept the header; laying out must still not crash.
+        GlyphAtlas atlas;
+        LayoutText("Loading", {}, FontFallbackChain({cut}), atlas);
+    }
+}
+
+TEST(FontTest, EmptyChainGivesLinesWithoutQuads) {
+    GlyphAtlas atlas;
+    TextLayoutResult r = LayoutText("a b\nc", {}, FontFallbackChain{}, atlas);
+    EXPECT_EQ(r.lines.size(), 2u);
+    EXPECT_TRUE(r.quads.empty());
+}
+
+}  // namespace
+}  // namespace engine
