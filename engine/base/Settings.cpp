@@ -1,5 +1,6 @@
 #include "engine/base/Settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <mutex>

@@ -112,9 +112,9 @@ struct SqlitePreferences::Db {
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
         if (rc != SQLITE_OK) {
+            // Opening never reads the file, so a failure here is about the path, not the content.
             error = Message();
-            return IsCorruption(rc) && Primary(rc) != SQLITE_ERROR ? OpenResult::Corrupt
-                                                                   : OpenResult::Failed;
+            return OpenResult::Failed;
         }
         sqlite3_busy_timeout(handle, kBusyTimeoutMs);
         // WAL with synchronous=FULL: each commit is synced to disk before it returns.
