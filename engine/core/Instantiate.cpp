@@ -55,6 +55,18 @@ GameObject* CloneTree(const GameObject* src, Scene& dst, Transform* parent, Clon
 
 }  // namespace
 
+GameObject* CloneWithoutWaking(const GameObject* original, Scene& scene, Transform* parent) {
+    if (!original) return nullptr;
+    CloneMap m;
+    GameObject* go = CloneTree(original, scene, parent, m);
+    for (Component* c : m.cloned) {
+        const TypeInfo& type = c->GetType();
+        for (const FieldInfo& f : type.fields)
+            if (f.ops.remap) f.ops.remap(f.access(c), m);
+    }
+    return go;
+}
+
 GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool worldSpace,
                             const Vector3* position, const Quaternion* rotation) {
     if (!original) {
@@ -67,14 +79,8 @@ GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool 
         return nullptr;
     }
     if (parent && parent->gameObject()->scene() != scene) parent = nullptr;
-    CloneMap m;
     // Nothing wakes until the whole tree, its references and its placement exist.
-    GameObject* go = CloneTree(original, *scene, nullptr, m);
-    for (Component* c : m.cloned) {
-        const TypeInfo& type = c->GetType();
-        for (const FieldInfo& f : type.fields)
-            if (f.ops.remap) f.ops.remap(f.access(c), m);
-    }
+    GameObject* go = CloneWithoutWaking(original, *scene, nullptr);
     // Without a position the template's local placement is kept under the parent (or its world
     // placement with worldSpace), as the big engines do.
     if (parent) go->transform()->SetParent(parent, worldSpace);

@@ -142,6 +142,11 @@ T* Instantiate(const T* original, Transform* parent = nullptr) {
     return nullptr;
 }
 
+/// Engine internal (prefab and scene loading): clones `original` under `parent` (or as a root) in
+/// `scene` with references inside the tree remapped, and wakes nothing: the caller wakes it with
+/// Scene::Wake or keeps it as a template.
+GameObject* CloneWithoutWaking(const GameObject* original, Scene& scene, Transform* parent);
+
 /// Destroys an object (with its children) or a single component at the end of this frame, or
 /// `delaySeconds` of game time later.
 void Destroy(Object* obj, float delaySeconds = 0.0f);
