@@ -4,6 +4,7 @@
 // relative tolerance.
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -21,12 +22,24 @@ struct Mathf {
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
+    // The int overloads only match when every argument is an int, so mixed calls such as
+    // Max(0, speed) or Clamp(t, 0, 1) with a float pick the float version instead of being
+    // ambiguous.
     static constexpr float Abs(float f) { return f < 0.0f ? -f : f; }
-    static constexpr int Abs(int v) { return v < 0 ? -v : v; }
+    template <std::same_as<int> I>
+    static constexpr int Abs(I v) {
+        return v < 0 ? -v : v;
+    }
     static constexpr float Min(float a, float b) { return a < b ? a : b; }
-    static constexpr int Min(int a, int b) { return a < b ? a : b; }
+    template <std::same_as<int> I>
+    static constexpr int Min(I a, I b) {
+        return a < b ? a : b;
+    }
     static constexpr float Max(float a, float b) { return a > b ? a : b; }
-    static constexpr int Max(int a, int b) { return a > b ? a : b; }
+    template <std::same_as<int> I>
+    static constexpr int Max(I a, I b) {
+        return a > b ? a : b;
+    }
     /// Smallest of the values; 0 for an empty list.
     static constexpr float Min(std::initializer_list<float> values) {
         if (values.size() == 0) return 0.0f;
@@ -82,7 +95,8 @@ struct Mathf {
     static constexpr float Clamp(float value, float min, float max) {
         return value < min ? min : (value > max ? max : value);
     }
-    static constexpr int Clamp(int value, int min, int max) {
+    template <std::same_as<int> I>
+    static constexpr int Clamp(I value, I min, I max) {
         return value < min ? min : (value > max ? max : value);
     }
     static constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
@@ -95,8 +109,10 @@ struct Mathf {
         return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
     }
 
-    /// Wraps t into [0, length] (like a modulo that also works for negative t).
+    /// Wraps t into [0, length] (like a modulo that also works for negative t). A length <= 0
+    /// gives 0 rather than NaN.
     static float Repeat(float t, float length) {
+        if (!(length > 0.0f)) return 0.0f;
         return Clamp(t - std::floor(t / length) * length, 0.0f, length);
     }
     /// Moves t back and forth between 0 and length.

@@ -5,6 +5,7 @@
 // Random is the one global stream (main thread only); RandomStream is an independent stream for
 // code that must not disturb or be disturbed by the global one (level generation, replays).
 
+#include <concepts>
 #include <cstdint>
 
 #include "engine/math/Quaternion.h"
@@ -59,7 +60,11 @@ public:
     }
     /// Uniform integer in [min, max) with max excluded. min == max gives min without drawing;
     /// max < min gives a value in (max, min].
-    int Range(int minInclusive, int maxExclusive) {
+    /// (Only chosen when both arguments are integers: Range(0, 360.0f) is the float version.)
+    template <std::integral A, std::integral B>
+    int Range(A minInclusiveArg, B maxExclusiveArg) {
+        int minInclusive = static_cast<int>(minInclusiveArg);
+        int maxExclusive = static_cast<int>(maxExclusiveArg);
         if (minInclusive < maxExclusive) {
             uint32_t span =
                 static_cast<uint32_t>(maxExclusive) - static_cast<uint32_t>(minInclusive);
@@ -116,7 +121,8 @@ struct Random {
     static void SetState(const State& s) { Stream().SetState(s); }
     static float value() { return Stream().value(); }
     static float Range(float min, float max) { return Stream().Range(min, max); }
-    static int Range(int minInclusive, int maxExclusive) {
+    template <std::integral A, std::integral B>
+    static int Range(A minInclusive, B maxExclusive) {
         return Stream().Range(minInclusive, maxExclusive);
     }
     static Vector3 insideUnitSphere() { return Stream().insideUnitSphere(); }

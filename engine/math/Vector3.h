@@ -171,6 +171,16 @@ struct Vector3 {
         return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
     }
 
+    /// Interpolates as directions: the angle and the magnitude change linearly. t clamped.
+    static Vector3 Slerp(Vector3 a, Vector3 b, float t);
+    static Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t);
+    /// Turns current toward target by at most maxRadiansDelta (radians, as the big engines do)
+    /// and changes its length by at most maxMagnitudeDelta (world units).
+    static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta,
+                                 float maxMagnitudeDelta);
+    /// Makes normal unit length and tangent unit length and perpendicular to it.
+    static void OrthoNormalize(Vector3& normal, Vector3& tangent);
+
     bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
     /// "(1.00, 2.00, 3.00)"
     std::string ToString() const;

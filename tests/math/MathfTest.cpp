@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "engine/math/Mathf.h"
 
@@ -32,6 +33,14 @@ TEST(Mathf, InverseLerpClampsAndHandlesEqualEnds) {
         EXPECT_FLOAT_EQ(Mathf::InverseLerp(c.a, c.b, c.t), c.expected) << c.a << " " << c.t;
 }
 
+// Mixed int/float arguments, common in gameplay code, resolve to the float versions.
+static_assert(std::is_same_v<decltype(Mathf::Clamp(0.5f, 0, 1)), float>);
+static_assert(std::is_same_v<decltype(Mathf::Max(0, 2.5f)), float>);
+static_assert(std::is_same_v<decltype(Mathf::Min(1.0, 2)), float>);
+static_assert(std::is_same_v<decltype(Mathf::Clamp(7, 1, 5)), int>);
+static_assert(std::is_same_v<decltype(Mathf::Abs(-3)), int>);
+static_assert(Mathf::Max(0, 2.5f) == 2.5f);
+
 TEST(Mathf, Clamp) {
     EXPECT_EQ(Mathf::Clamp(5.0f, 0.0f, 3.0f), 3.0f);
     EXPECT_EQ(Mathf::Clamp(-1.0f, 0.0f, 3.0f), 0.0f);
@@ -54,6 +63,9 @@ TEST(Mathf, RepeatAndPingPongWrapNegativeAndLargeValues) {
         EXPECT_NEAR(Mathf::Repeat(c.t, c.length), c.repeat, 1e-5f) << c.t;
         EXPECT_NEAR(Mathf::PingPong(c.t, c.length), c.pingPong, 1e-5f) << c.t;
     }
+    // A zero length (e.g. an empty animation) gives 0, not NaN.
+    EXPECT_EQ(Mathf::Repeat(3, 0), 0.0f);
+    EXPECT_EQ(Mathf::PingPong(3, 0), 0.0f);
 }
 
 TEST(Mathf, DeltaAngleTakesShortestWayInMinus180To180) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <type_traits>
 
 #include "MathTestUtil.h"
 #include "engine/math/Random.h"
@@ -104,6 +105,9 @@ TEST(Random, FloatRangeIncludesBothEnds) {
         ASSERT_LE(v, 3.0f);
     }
     EXPECT_EQ(rng.Range(4.5f, 4.5f), 4.5f);
+    // Mixed arguments pick the float version, as in Range(0, 360.0f) for an angle.
+    static_assert(std::is_same_v<decltype(rng.Range(0, 360.0f)), float>);
+    static_assert(std::is_same_v<decltype(Random::Range(0, 10)), int>);
 }
 
 TEST(Random, DrawsAreRoughlyUniform) {

@@ -101,6 +101,33 @@ TEST(Vector, LerpClampsAndPerpendicularTurnsLeft) {
     EXPECT_TRUE(Near(Vector3::Max(Vector3(1, 5, 3), Vector3(4, 2, 6)), Vector3(4, 5, 6)));
 }
 
+TEST(Vector, SlerpAndRotateTowardsTurnDirections) {
+    // Angle and length both change linearly.
+    Vector3 mid = Vector3::Slerp(Vector3::forward, Vector3::right * 3.0f, 0.5f);
+    EXPECT_TRUE(Near(mid, Vector3(1, 0, 1).normalized() * 2.0f));
+    EXPECT_TRUE(Near(Vector3::Slerp(Vector3::forward, Vector3::right, 2), Vector3::right));
+    Vector3 half = Vector3::Slerp(Vector3::forward, Vector3::back, 0.5f);  // opposite inputs
+    EXPECT_NEAR(half.magnitude(), 1, 1e-5f);
+    EXPECT_NEAR(Vector3::Dot(half, Vector3::forward), 0, 1e-5f);
+    EXPECT_TRUE(Near(Vector3::Slerp(Vector3::zero, Vector3::up, 0.5f), Vector3(0, 0.5f, 0)));
+
+    Vector3 step =
+        Vector3::RotateTowards(Vector3::forward, Vector3::right * 2.0f, 30 * Mathf::Deg2Rad, 0.5f);
+    EXPECT_NEAR(Vector3::Angle(step, Vector3::forward), 30, 1e-3f);
+    EXPECT_NEAR(step.magnitude(), 1.5f, 1e-5f);
+    EXPECT_TRUE(
+        Near(Vector3::RotateTowards(Vector3::forward, Vector3::right, 10, 10), Vector3::right));
+
+    Vector3 n(0, 3, 0), t(1, 1, 0);
+    Vector3::OrthoNormalize(n, t);
+    EXPECT_TRUE(Near(n, Vector3::up));
+    EXPECT_TRUE(Near(t, Vector3::right));
+    Vector3 n2 = Vector3::up, t2 = Vector3::up * 2.0f;  // parallel: any perpendicular tangent
+    Vector3::OrthoNormalize(n2, t2);
+    EXPECT_NEAR(t2.magnitude(), 1, 1e-5f);
+    EXPECT_NEAR(Vector3::Dot(n2, t2), 0, 1e-5f);
+}
+
 TEST(Vector, SmoothDampConvergesAndCapsSpeed) {
     Vector3 pos, vel;
     const Vector3 target(3, -4, 0);  // 5 units away
