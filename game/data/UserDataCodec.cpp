@@ -1,0 +1,61 @@
+#include "game/data/UserDataCodec.h"
+
+#include "game/data/AES256Cipher.h"
+
+namespace {
+
+/// Number of bathroom furniture kinds (values of BathRoomItemType, Wall = 0 to WasingMachine = 8).
+constexpr std::size_t kBathRoomKinds = 9;
+/// Kinds that a bathroom always has furnished: Wall, Floor and Toilet.
+constexpr std::size_t kFurnishedKinds = 3;
+
+void OwnAtLeastZero(std::vector<int>& owned) {
+    if (owned.empty()) owned.push_back(0);
+}
+
+}  // namespace
+
+std::optional<std::string> UserDataCodec::Encode(const UserData& data, std::string_view key) {
+    return AES256Cipher::AES_encrypt(UserDataToJson(data), key);
+}
+
+bool UserDataCodec::Decode(std::string_view stored, std::string_view key, UserData& data,
+                           std::string& error) {
+    if (key.size() != AES256Cipher::KEY_SIZE) {
+        error = "the cipher key is not 32 bytes";
+        return false;
+    }
+    const auto bytes = AES256Cipher::Base64Decode(stored);
+    if (!bytes) {
+        error = "not Base64 text";
+        return false;
+    }
+    if (bytes->empty() || bytes->size() % 16 != 0) {
+        error = "not a whole number of cipher blocks";
+        return false;
+    }
+    const auto text = AES256Cipher::AES_decrypt(stored, key);
+    if (!text) {
+        error = "the padding does not verify: another key or damaged bytes";
+        return false;
+    }
+    return UserDataFromJson(*text, data, error);
+}
+
+void UserDataCodec::Repair(UserData& data) {
+    if (data.currentStageNo <= 0) data.currentStageNo = 1;
+    OwnAtLeastZero(data.currentCharacterList);
+    OwnAtLeastZero(data.currentHorizontalBarList);
+    OwnAtLeastZero(data.currentTrailEffectList);
+    if (data.bathRoomSettingList.size() < kBathRoomKinds) {
+        data.bathRoomSettingList.resize(kBathRoomKinds, 0);
+    }
+    if (data.bathRoomItemList.size() < kBathRoomKinds) {
+        data.bathRoomItemList.resize(kBathRoomKinds);
+    }
+    for (std::size_t kind = 0; kind < kFurnishedKinds; ++kind) {
+        if (data.bathRoomSettingList[kind] == 0) data.bathRoomSettingList[kind] = 1;
+        auto& owned = data.bathRoomItemList[kind].datas;
+        if (owned.empty()) owned.push_back(1);
+    }
+}

@@ -1,0 +1,431 @@
+// The player's record in the preferences: first launch, repair, recovery from unreadable saves,
+// every operation saving at once, and saves that survive a kill.
+
+#include "game/data/UserDataStore.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/storage/SqlitePreferences.h"
+#include "game/data/AES256Cipher.h"
+#include "game/data/UserDataCodec.h"
+#include "tests/base/LogCapture.h"
+#include "tests/base/TestDir.h"
+#include "tests/data_save/SaveFixtures.h"
+
+namespace {
+
+using namespace save_test;
+using engine::LogLevel;
+using engine::MemoryPreferences;
+using engine::test::LogCapture;
+using Source = UserDataStore::LoadSource;
+
+/// The record a first launch starts with.
+UserData NewRecord() {
+    UserData d;
+    d.currentStageNo = 1;
+    d.currentCharacterList = {0};
+    d.currentHorizontalBarList = {0};
+    d.currentTrailEffectList = {0};
+    d.bathRoomSettingList = {1, 1, 1, 0, 0, 0, 0, 0, 0};
+    d.bathRoomItemList = {{{1}}, {{1}}, {{1}}, {}, {}, {}, {}, {}, {}};
+    return d;
+}
+
+UserData DecodeOrFail(std::string_view stored) {
+    UserData data;
+    std::string error;
+    EXPECT_TRUE(UserDataCodec::Decode(stored, TEST_KEY, data, error)) << error;
+    return data;
+}
+
+std::string Encode(const UserData& data) {
+    return *UserDataCodec::Encode(data, TEST_KEY);
+}
+
+class UserDataStoreTest : public testing::Test {
+protected:
+    MemoryPreferences prefs;
+    UserDataStore store{std::string(TEST_KEY), &prefs};
+
+    /// What "GameData" holds now, decoded.
+    UserData Stored() { return DecodeOrFail(prefs.GetString(GAME_DATA_KEY)); }
+};
+
+// ---- First launch and repair ------------------------------------------------------------------
+
+TEST_F(UserDataStoreTest, FirstLaunchStartsANewRecordAndSavesIt) {
+    EXPECT_EQ(Source::FirstLaunch, store.LoadAndRepair());
+    EXPECT_EQ(NewRecord(), store.userData());
+    EXPECT_EQ(NewRecord(), Stored());
+    EXPECT_EQ(prefs.GetString(GAME_DATA_KEY), prefs.GetString(GAME_DATA_BACKUP_KEY));
+    EXPECT_FALSE(prefs.HasKey(GAME_DATA_UNREADABLE_KEY));
+}
+
+TEST_F(UserDataStoreTest, LoadRepairsWhatIsMissingAndKeepsWhatIsThere) {
+    const struct {
+        const char* name;
+        std::function<void(UserData&)> stored;
+        std::function<void(UserData&)> expected;  // applied to NewRecord()
+    } cases[] = {
+        {"empty record", [](UserData&) {}, [](UserData&) {}},
+        {"stage 0 or below becomes 1", [](UserData& d) { d.currentStageNo = -4; },
+         [](UserData&) {}},
+        {"stage kept", [](UserData& d) { d.currentStageNo = 12; },
+         [](UserData& d) { d.currentStageNo = 12; }},
+        {"owned lists keep their entries without a 0 added",
+         [](UserData& d) {
+             d.currentCharacterList = {3};
+             d.currentHorizontalBarList = {2, 5};
+             d.currentTrailEffectList = {4};
+         },
+         [](UserData& d) {
+             d.currentCharacterList = {3};
+             d.currentHorizontalBarList = {2, 5};
+             d.currentTrailEffectList = {4};
+         }},
+        {"five bathroom choices gain four zeros, the first three 0 become 1",
+         [](UserData& d) {
+             d.bathRoomSettingList = {0, 3, 0, 2, 0};
+         },
+         [](UserData& d) { d.bathRoomSettingList = {1, 3, 1, 2, 0, 0, 0, 0, 0}; }},
+        {"owned bathroom lists are filled up and furnished kinds own item 1",
+         [](UserData& d) {
+             d.bathRoomItemList = {{{4}}, {}, {}, {{2}}};
+         },
+         [](UserData& d) {
+             d.bathRoomItemList = {{{4}}, {{1}}, {{1}}, {{2}}, {}, {}, {}, {}, {}};
+         }},
+        {"longer lists are left as they are",
+         [](UserData& d) { d.bathRoomSettingList = {2, 2, 2, 0, 0, 0, 0, 0, 0, 7}; },
+         [](UserData& d) { d.bathRoomSettingList = {2, 2, 2, 0, 0, 0, 0, 0, 0, 7}; }},
+        {"other fields untouched",
+         [](UserData& d) {
+             d.agreement = true;
+             d.currentCoin = 99;
+             d.currentKey = 3;
+             d.adUnlockCharacterList = {6, 6};
+         },
+         [](UserData& d) {
+             d.agreement = true;
+             d.currentCoin = 99;
+             d.currentKey = 3;
+             d.adUnlockCharacterList = {6, 6};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserData stored;
+        c.stored(stored);
+        prefs.SetString(GAME_DATA_KEY, Encode(stored));
+        UserData expected = NewRecord();
+        c.expected(expected);
+        EXPECT_EQ(Source::Stored, store.LoadAndRepair());
+        EXPECT_EQ(expected, store.userData());
+        EXPECT_EQ(expected, Stored());
+    }
+}
+
+TEST_F(UserDataStoreTest, ARecordMadeElsewhereInTheStoredFormatLoads) {
+    prefs.SetString(GAME_DATA_KEY, FULL_STORED);
+    EXPECT_EQ(Source::Stored, store.LoadAndRepair());
+    EXPECT_EQ(FullRecord(), store.userData());
+    EXPECT_EQ(FULL_STORED, prefs.GetString(GAME_DATA_KEY));  // already repaired: same string
+
+    prefs.SetString(GAME_DATA_KEY, PARTIAL_STORED);
+    EXPECT_EQ(Source::Stored, store.LoadAndRepair());
+    EXPECT_EQ(30, store.GetCoin());
+    EXPECT_EQ(3, store.CurrentStageNo());
+}
+
+// ---- Unreadable saves ---------------------------------------------------------------------------
+
+struct Corrupt {
+    const char* name;
+    std::string stored;
+};
+
+std::vector<Corrupt> CorruptValues() {
+    const auto encrypt = [](std::string_view json) {
+        return *AES256Cipher::AES_encrypt(json, TEST_KEY);
+    };
+    return {
+        {"bad Base64", "not a save!"},
+        {"Base64 cut short", std::string(FULL_STORED.substr(0, 30))},
+        {"bad padding", std::string(BAD_PADDING_STORED)},
+        {"another key", *AES256Cipher::AES_encrypt(FULL_JSON, OTHER_KEY)},
+        {"not JSON", std::string(HELLO_STORED)},
+        {"not a record", encrypt("[1,2,3]")},
+        {"wrong type", encrypt(R"({"currentCoin":"lots"})")},
+        {"negative coins", encrypt(R"({"currentCoin":-5})")},
+        {"too many keys", encrypt(R"({"currentKey":9})")},
+    };
+}
+
+TEST_F(UserDataStoreTest, UnreadableSaveIsKeptAsideAndTheBackupRestored) {
+    for (const auto& c : CorruptValues()) {
+        SCOPED_TRACE(c.name);
+        prefs.DeleteAll();
+        // A good load leaves the backup; then play goes on, then the value gets damaged.
+        prefs.SetString(GAME_DATA_KEY, FULL_STORED);
+        ASSERT_EQ(Source::Stored, store.LoadAndRepair());
+        store.AddCoin(5);
+        prefs.SetString(GAME_DATA_KEY, c.stored);
+
+        LogCapture log;
+        EXPECT_EQ(Source::Backup, store.LoadAndRepair());
+        EXPECT_EQ(FullRecord(), store.userData());  // the record as of the last good load
+        EXPECT_EQ(FullRecord(), Stored());
+        EXPECT_EQ(c.stored, prefs.GetString(GAME_DATA_UNREADABLE_KEY));
+        EXPECT_EQ(1, log.Count(LogLevel::Error));
+        EXPECT_TRUE(log.Has(LogLevel::Error, {"GameData", "GameData.unreadable", "restored"}));
+        EXPECT_EQ(std::string::npos, log.AllText().find(std::string(TEST_KEY)));
+    }
+}
+
+TEST_F(UserDataStoreTest, UnreadableSaveWithoutUsableBackupStartsANewRecord) {
+    const struct {
+        const char* name;
+        std::string backup;
+    } cases[] = {{"no backup", ""}, {"backup unreadable too", "also broken"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.DeleteAll();
+        prefs.SetString(GAME_DATA_KEY, std::string(BAD_PADDING_STORED));
+        if (!c.backup.empty()) prefs.SetString(GAME_DATA_BACKUP_KEY, c.backup);
+
+        LogCapture log;
+        EXPECT_EQ(Source::Defaults, store.LoadAndRepair());
+        EXPECT_EQ(NewRecord(), store.userData());
+        EXPECT_EQ(NewRecord(), Stored());
+        EXPECT_EQ(BAD_PADDING_STORED, prefs.GetString(GAME_DATA_UNREADABLE_KEY));
+        EXPECT_EQ(1, log.Count(LogLevel::Error));
+        EXPECT_TRUE(log.Has(LogLevel::Error, {"cannot be read", "new record"}));
+    }
+}
+
+TEST_F(UserDataStoreTest, UnusableKeyLeavesTheStoredRecordUntouched) {
+    for (const char* key : {"", "too short", "0123456789abcdefghijklmnopqrstuvw"}) {
+        SCOPED_TRACE(key);
+        MemoryPreferences kept;
+        kept.SetString(GAME_DATA_KEY, FULL_STORED);
+        UserDataStore noKey(key, &kept);
+
+        LogCapture log;
+        EXPECT_EQ(Source::MemoryOnly, noKey.LoadAndRepair());
+        EXPECT_EQ(NewRecord(), noKey.userData());
+        noKey.AddCoin(10);
+        EXPECT_FALSE(noKey.Save());
+        EXPECT_EQ(10, noKey.GetCoin());
+        EXPECT_EQ(FULL_STORED, kept.GetString(GAME_DATA_KEY));
+        EXPECT_FALSE(kept.HasKey(GAME_DATA_UNREADABLE_KEY));
+        EXPECT_FALSE(kept.HasKey(GAME_DATA_BACKUP_KEY));
+        EXPECT_EQ(1, log.Count(LogLevel::Error));
+        EXPECT_TRUE(log.Has(LogLevel::Error, {"saveCipherKey"}));
+    }
+}
+
+// ---- Operations
+// ----------------------------------------------------------------------------------
+
+TEST_F(UserDataStoreTest, EveryChangeIsSavedBeforeItReturns) {
+    store.LoadAndRepair();
+    const struct {
+        const char* name;
+        std::function<void(UserDataStore&)> change;
+        std::function<bool(const UserData&)> holds;
+    } cases[] = {
+        {"stage", [](auto& s) { s.SetCurrentStageNo(5); },
+         [](auto& d) { return d.currentStageNo == 5; }},
+        {"character", [](auto& s) { s.SetCurrentChacterType(2); },
+         [](auto& d) { return d.currentCharacter == 2; }},
+        {"bar skin", [](auto& s) { s.SetCurrentHorizontalBarType(3); },
+         [](auto& d) { return d.currentHorizontal == 3; }},
+        {"trail", [](auto& s) { s.SetCurrentTraillEffectType(4); },
+         [](auto& d) { return d.currentTrailEffect == 4; }},
+        {"agreement", [](auto& s) { s.SetAgreement(true); }, [](auto& d) { return d.agreement; }},
+        {"add coins", [](auto& s) { s.AddCoin(120); },
+         [](auto& d) { return d.currentCoin == 120; }},
+        {"use coins", [](auto& s) { EXPECT_TRUE(s.UseCoin(20)); },
+         [](auto& d) { return d.currentCoin == 100; }},
+        {"add keys", [](auto& s) { s.AddKey(2); }, [](auto& d) { return d.currentKey == 2; }},
+        {"use a key", [](auto& s) { s.UseKey(); }, [](auto& d) { return d.currentKey == 1; }},
+        {"gauge", [](auto& s) { s.AddCharacterRewardRatio(35); },
+         [](auto& d) { return d.currentCharacterRewardRatio == 35; }},
+        {"empty gauge", [](auto& s) { s.UseCharacterRewardRatio(); },
+         [](auto& d) { return d.currentCharacterRewardRatio == 0; }},
+        {"gauge character", [](auto& s) { s.AddADCharacter(3); },
+         [](auto& d) { return d.adUnlockCharacterList == std::vector<int>{3}; }},
+        {"character bought", [](auto& s) { s.AddCharacter(3); },
+         [](auto& d) {
+             return d.adUnlockCharacterList.empty() &&
+                    d.currentCharacterList == std::vector<int>{0, 3};
+         }},
+        {"bar skin bought", [](auto& s) { s.AddHorizontalBar(6); },
+         [](auto& d) {
+             return d.currentHorizontalBarList == std::vector<int>{0, 6};
+         }},
+        {"trail bought", [](auto& s) { s.AddTrailEffect(2); },
+         [](auto& d) {
+             return d.currentTrailEffectList == std::vector<int>{0, 2};
+         }},
+        {"bathroom choice", [](auto& s) { s.SetCurrentBathRoomItem(4, 2); },
+         [](auto& d) { return d.bathRoomSettingList[4] == 2; }},
+        {"bathroom item", [](auto& s) { s.AddBathRoomItem(8, 3); },
+         [](auto& d) { return d.bathRoomItemList[8].datas == std::vector<int>{3}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(store);
+        EXPECT_TRUE(c.holds(store.userData()));
+        EXPECT_EQ(store.userData(), Stored());
+    }
+}
+
+TEST_F(UserDataStoreTest, CountersStayWithinTheirLimits) {
+    store.LoadAndRepair();
+    const struct {
+        const char* name;
+        std::function<void(UserDataStore&)> setUp;
+        std::function<void(UserDataStore&)> act;
+        int coins, keys, gauge;
+    } cases[] = {
+        {"a fourth key is not kept", [](auto& s) { s.AddKey(3); }, [](auto& s) { s.AddKey(1); }, 0,
+         3, 0},
+        {"keys never below 0", [](auto& s) { s.AddKey(1); }, [](auto& s) { s.AddKey(-5); }, 0, 0,
+         0},
+        {"no key to use", [](auto&) {}, [](auto& s) { s.UseKey(); }, 0, 0, 0},
+        {"spending more than held is refused", [](auto& s) { s.AddCoin(40); },
+         [](auto& s) { EXPECT_FALSE(s.UseCoin(50)); }, 40, 0, 0},
+        {"spending all", [](auto& s) { s.AddCoin(40); },
+         [](auto& s) { EXPECT_TRUE(s.UseCoin(40)); }, 0, 0, 0},
+        {"negative spending is refused", [](auto& s) { s.AddCoin(40); },
+         [](auto& s) { EXPECT_FALSE(s.UseCoin(-10)); }, 40, 0, 0},
+        {"coins stop at the largest int", [](auto& s) { s.AddCoin(2147483000); },
+         [](auto& s) { s.AddCoin(1000); }, 2147483647, 0, 0},
+        {"coins never below 0", [](auto& s) { s.AddCoin(10); }, [](auto& s) { s.AddCoin(-30); }, 0,
+         0, 0},
+        {"gauge never below 0", [](auto& s) { s.AddCharacterRewardRatio(10); },
+         [](auto& s) { s.AddCharacterRewardRatio(-30); }, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.DeleteAll();
+        store.LoadAndRepair();
+        c.setUp(store);
+        c.act(store);
+        EXPECT_EQ(c.coins, store.GetCoin());
+        EXPECT_EQ(c.keys, store.GetKey());
+        EXPECT_EQ(c.gauge, store.GetCharacterRewardRatio());
+        // Whatever the counters did, the next launch reads the save back.
+        EXPECT_EQ(Source::Stored, store.LoadAndRepair());
+    }
+}
+
+TEST_F(UserDataStoreTest, CollectionsAnswerMembership) {
+    store.LoadAndRepair();
+    store.AddADCharacter(4);
+    store.AddADCharacter(5);
+    EXPECT_TRUE(store.IsContainsADCharacter(4));
+    EXPECT_FALSE(store.IsContainsCharacter(4));
+    store.AddCharacter(4);  // claimed with the video
+    EXPECT_TRUE(store.IsContainsCharacter(4));
+    EXPECT_FALSE(store.IsContainsADCharacter(4));
+    EXPECT_TRUE(store.IsContainsADCharacter(5));
+    store.AddCharacter(7);  // bought outright: nothing to take off the gauge list
+    EXPECT_EQ((std::vector<int>{0, 4, 7}), store.userData().currentCharacterList);
+
+    EXPECT_TRUE(store.IsContainsHorizontalBar(0));
+    EXPECT_FALSE(store.IsContainsHorizontalBar(2));
+    EXPECT_TRUE(store.IsContainsTrailEffect(0));
+    EXPECT_FALSE(store.IsContainsTrailEffect(1));
+
+    EXPECT_EQ(1, store.GetCurrentBathRoomItem(0));
+    EXPECT_EQ(0, store.GetCurrentBathRoomItem(5));
+    EXPECT_TRUE(store.IsContainsBathRoomItem(2, 1));
+    EXPECT_FALSE(store.IsContainsBathRoomItem(3, 1));
+}
+
+TEST_F(UserDataStoreTest, UnknownBathroomKindIsIgnored) {
+    store.LoadAndRepair();
+    const UserData before = store.userData();
+    LogCapture log;
+    store.SetCurrentBathRoomItem(9, 1);
+    store.AddBathRoomItem(-1, 1);
+    EXPECT_EQ(before, store.userData());
+    EXPECT_EQ(0, store.GetCurrentBathRoomItem(42));
+    EXPECT_FALSE(store.IsContainsBathRoomItem(-3, 1));
+    EXPECT_EQ(2, log.Count(LogLevel::Error));
+}
+
+TEST_F(UserDataStoreTest, BathroomOperationsBeforeLoadDoNotOverrun) {
+    // Start-up order puts the load first; a caller that runs early must not write past the lists.
+    store.AddBathRoomItem(8, 2);
+    store.SetCurrentBathRoomItem(6, 3);
+    EXPECT_TRUE(store.IsContainsBathRoomItem(8, 2));
+    EXPECT_EQ(3, store.GetCurrentBathRoomItem(6));
+}
+
+// ---- Durability ---------------------------------------------------------------------------------
+
+TEST(UserDataStoreDurability, ASavedChangeIsInTheFileWhenTheCallReturns) {
+    engine::test::TestDir dir;
+    const auto file = dir / "prefs.sqlite";
+    engine::SqlitePreferences prefs(file);
+    UserDataStore store(std::string(TEST_KEY), &prefs);
+    store.LoadAndRepair();
+    store.AddCoin(77);
+    store.AddTrailEffect(3);
+
+    engine::SqlitePreferences other(file);  // a second reader sees only what is committed
+    EXPECT_EQ(store.userData(), DecodeOrFail(other.GetString(GAME_DATA_KEY)));
+}
+
+TEST(UserDataStoreDurability, AKillAtAnyMomentLeavesEveryReturnedChange) {
+    engine::test::TestDir dir;
+    const auto file = dir / "prefs.sqlite";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int pipeFds[2];
+        ASSERT_EQ(0, ::pipe(pipeFds));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The player earning coins as fast as the storage allows; reports each returned call.
+            ::close(pipeFds[0]);
+            engine::SqlitePreferences prefs(file);
+            UserDataStore store(std::string(TEST_KEY), &prefs);
+            store.LoadAndRepair();
+            for (;;) {
+                store.AddCoin(1);
+                const int coins = store.GetCoin();
+                if (::write(pipeFds[1], &coins, sizeof coins) != sizeof coins) ::_exit(1);
+            }
+        }
+        ::close(pipeFds[1]);
+        int last = -1, value = 0, reports = 0;
+        while (reports < 10 + round * 7 &&
+               ::read(pipeFds[0], &value, sizeof value) == sizeof value) {
+            last = value;
+            ++reports;
+        }
+        ::kill(child, SIGKILL);
+        while (::read(pipeFds[0], &value, sizeof value) == sizeof value) last = value;
+        ::close(pipeFds[0]);
+        ::waitpid(child, nullptr, 0);
+
+        engine::SqlitePreferences prefs(file);
+        UserDataStore store(std::string(TEST_KEY), &prefs);
+        ASSERT_EQ(Source::Stored, store.LoadAndRepair());
+        EXPECT_GE(store.GetCoin(), last);
+        EXPECT_LE(store.GetCoin(), last + 1);  // at most the call the kill interrupted
+    }
+}
+
+}  // namespace
