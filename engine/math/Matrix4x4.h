@@ -95,10 +95,10 @@ struct Matrix4x4 {
                 a.m[2] * v.x + a.m[6] * v.y + a.m[10] * v.z + a.m[14] * v.w,
                 a.m[3] * v.x + a.m[7] * v.y + a.m[11] * v.z + a.m[15] * v.w};
     }
-    /// Exact element-wise equality.
+    /// Equal when every column is equal within Vector4's tolerance (1e-5).
     friend constexpr bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
-        for (int i = 0; i < 16; ++i)
-            if (a.m[i] != b.m[i]) return false;
+        for (int c = 0; c < 4; ++c)
+            if (a.GetColumn(c) != b.GetColumn(c)) return false;
         return true;
     }
     friend constexpr bool operator!=(const Matrix4x4& a, const Matrix4x4& b) { return !(a == b); }

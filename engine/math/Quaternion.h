@@ -1,7 +1,9 @@
 #pragma once
-// Unit quaternion rotations. Conventions: angles in degrees; positive angles turn clockwise when
-// looking along the axis (left-handed world, +X right, +Y up, +Z forward); Euler angles are
-// applied Z first, then X, then Y (rotation = Ry * Rx * Rz); a * b applies b first, then a.
+// Unit quaternion rotations. Conventions: left-handed world (+X right, +Y up, +Z forward); angles
+// in degrees; a positive angle turns clockwise as seen from the tip of the axis looking back at
+// the origin (positive yaw about +Y turns forward toward right, positive pitch about +X turns
+// forward down, positive roll about +Z turns right toward up); Euler angles are applied Z first,
+// then X, then Y (rotation = Ry * Rx * Rz); a * b applies b first, then a.
 
 #include <iosfwd>
 #include <string>
@@ -39,7 +41,7 @@ struct Quaternion {
     /// Rotation of angleDeg degrees about axis (any length; a zero axis gives identity).
     static Quaternion AngleAxis(float angleDeg, Vector3 axis) {
         float mag = axis.magnitude();
-        if (mag < Vector3::kEpsilon) return Quaternion();
+        if (!(mag >= Vector3::kEpsilon)) return Quaternion();  // zero or NaN axis
         float half = angleDeg * Mathf::Deg2Rad * 0.5f;
         float s = std::sin(half) / mag;
         return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};

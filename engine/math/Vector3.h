@@ -165,8 +165,8 @@ struct Vector3 {
         float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
         return std::acos(dot) * Mathf::Rad2Deg;
     }
-    /// Angle in degrees from from to to, positive when the turn is clockwise seen looking along
-    /// axis (the same sense as Quaternion::AngleAxis(angle, axis)).
+    /// Angle in degrees from from to to, signed in the sense of Quaternion::AngleAxis(angle, axis):
+    /// positive when the turn is clockwise seen from the tip of axis (forward to right about up).
     static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
         return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
     }

@@ -41,6 +41,8 @@ TEST(Matrix4x4, ColumnMajorLayout) {
     EXPECT_EQ(t.GetRow(0), Vector4(1, 0, 0, 1));
     EXPECT_EQ(t.transpose().GetRow(3), Vector4(1, 2, 3, 1));
     EXPECT_TRUE(t.GetPosition() == Vector3(1, 2, 3));
+    EXPECT_EQ(t, Matrix4x4::Translate(Vector3(1, 2, 3.000001f)));  // equal within 1e-5
+    EXPECT_NE(t, Matrix4x4::Translate(Vector3(1, 2, 3.001f)));
     Matrix4x4 s;
     EXPECT_TRUE(s.isIdentity());  // default is identity
     s.SetColumn(1, Vector4(5, 6, 7, 8));

@@ -128,7 +128,7 @@ TEST(Quaternion, AngleAxisAndBack) {
     EXPECT_EQ(angle, 0.0f);
     EXPECT_EQ(axis, Vector3::right);
     EXPECT_TRUE(SameRotation(Quaternion::AngleAxis(30, Vector3::zero), Quaternion::identity));
-    // Positive angles turn clockwise looking along the axis: up then right.
+    // Positive roll about forward turns up toward left (clockwise seen from in front).
     EXPECT_TRUE(Near(Quaternion::AngleAxis(90, Vector3::forward) * Vector3::up, Vector3::left));
 }
 
