@@ -102,10 +102,15 @@ private:
         token_ = t;
         if (t) ++t->refs;
     }
+    // GCC 12 cannot see that a token stays alive while any handle counts it (false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
     void Release() {
-        if (token_ && --token_->refs == 0 && !token_->target) delete token_;
+        LifeToken* t = token_;
         token_ = nullptr;
+        if (t && --t->refs == 0 && !t->target) delete t;
     }
+#pragma GCC diagnostic pop
     LifeToken* token_ = nullptr;
 };
 

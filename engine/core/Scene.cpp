@@ -560,12 +560,14 @@ void Scene::ResumeRoutines(WaitKind phase) {
                 due = phase == WaitKind::NextFrame && r->suspendFrame < frame;
                 break;
             case WaitKind::Seconds:
+                // A microsecond of slack: sums of float frame times land just short of exact
+                // deadlines.
                 due = phase == WaitKind::NextFrame && r->suspendFrame < frame &&
-                      Time::timeAsDouble() >= r->resumeAt;
+                      Time::timeAsDouble() + 1e-6 >= r->resumeAt;
                 break;
             case WaitKind::RealSeconds:
                 due = phase == WaitKind::NextFrame && r->suspendFrame < frame &&
-                      Time::unscaledTime() >= r->resumeAt;
+                      Time::unscaledTime() + 1e-6 >= r->resumeAt;
                 break;
             case WaitKind::Until:
                 due = phase == WaitKind::NextFrame && r->suspendFrame < frame &&
