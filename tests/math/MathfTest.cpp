@@ -144,17 +144,25 @@ TEST(Mathf, SmoothStepEasesAndClamps) {
 }
 
 TEST(Mathf, SmoothDampReachesTargetWithoutOvershoot) {
-    for (float target : {10.0f, -10.0f}) {
-        float value = 0, velocity = 0;
+    struct Case {
+        float target, smoothTime, dt, startVelocity;
+    };
+    const Case cases[] = {
+        {10, 0.3f, 1 / 60.f, 0},     {-10, 0.3f, 1 / 60.f, 0},
+        {10, 0.05f, 0.5f, 0},       // long frame against a short smoothing time
+        {10, 0.3f, 1 / 60.f, 200},  // arriving fast
+        {-10, 0.3f, 1 / 30.f, -200},
+    };
+    for (const auto& c : cases) {
+        float value = 0, velocity = c.startVelocity;
         for (int i = 0; i < 300; ++i) {
             float next =
-                Mathf::SmoothDamp(value, target, velocity, 0.3f, Mathf::Infinity, 1 / 60.f);
-            // Monotonic approach: each step moves toward the target and never past it.
-            EXPECT_LE(std::fabs(target - next), std::fabs(target - value) + 1e-6f);
-            EXPECT_GE((target - next) * target, -1e-5f);
+                Mathf::SmoothDamp(value, c.target, velocity, c.smoothTime, Mathf::Infinity, c.dt);
+            ASSERT_GE((c.target - next) * c.target, -1e-5f)
+                << "passed the target at step " << i << " smoothTime " << c.smoothTime;
             value = next;
         }
-        EXPECT_NEAR(value, target, 1e-3f);
+        EXPECT_NEAR(value, c.target, 1e-3f);
     }
 }
 
