@@ -54,6 +54,12 @@ public:
         AddSystem(raw);
         return raw;
     }
+    RuntimeSystem* AdoptSystem(std::unique_ptr<RuntimeSystem> system) {
+        RuntimeSystem* raw = system.get();
+        owned_.push_back(std::move(system));
+        AddSystem(raw);
+        return raw;
+    }
     template <class S>
     S* GetSystem() const {
         for (RuntimeSystem* s : systems_)

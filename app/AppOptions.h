@@ -1,0 +1,37 @@
+#pragma once
+// The command line of `ragswing`. The options are a contract with tests, tools and CI.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ragswing {
+
+struct AppOptions {
+    bool headless = false;            ///< no window, no GL
+    std::optional<double> seconds;    ///< quit after this many seconds of game time
+    std::optional<long> frames;       ///< quit after this many frames
+    std::string dataDir;              ///< user data folder (else RAGSWING_DATA_DIR, else XDG)
+    std::optional<unsigned> seed;     ///< the one random source's seed
+    std::string script;               ///< scripted touches (JSON)
+    std::string report;               ///< JSON summary written at exit
+    std::string logLevel = "info";
+    std::string scene;                ///< a scene file to run instead of the game
+    int width = 540, height = 960;    ///< window size in pixels (--size WxH)
+    std::string screenshot;           ///< PNG of the last frame, written at exit
+    bool offscreen = false;           ///< render without a window (SDL's offscreen driver)
+};
+
+enum class ParseOutcome { Run, ExitOk, ExitBadOptions };
+
+struct ParseResult {
+    ParseOutcome outcome = ParseOutcome::Run;
+    AppOptions options;
+    std::string message;  ///< help text or the error to print
+};
+
+/// Parses argv. Never exits the process: the caller prints `message` and returns the exit code
+/// (0 for --help, 2 for bad options).
+ParseResult ParseOptions(int argc, const char* const* argv);
+
+}  // namespace ragswing
