@@ -1,13 +1,14 @@
 #include "game/data/UserDataCodec.h"
 
 #include "game/data/AES256Cipher.h"
+#include "game/data/BathRoomItemType.h"
 
 namespace {
 
-/// Number of bathroom furniture kinds (values of BathRoomItemType, Wall = 0 to WasingMachine = 8).
-constexpr std::size_t kBathRoomKinds = 9;
-/// Kinds that a bathroom always has furnished: Wall, Floor and Toilet.
-constexpr std::size_t kFurnishedKinds = 3;
+constexpr auto kBathRoomKinds = static_cast<std::size_t>(BATHROOM_ITEM_TYPE_COUNT);
+/// Kinds that a bathroom always has furnished.
+constexpr BathRoomItemType kFurnishedKinds[] = {BathRoomItemType::Wall, BathRoomItemType::Floor,
+                                                BathRoomItemType::Toilet};
 
 void OwnAtLeastZero(std::vector<int>& owned) {
     if (owned.empty()) owned.push_back(0);
@@ -53,7 +54,8 @@ void UserDataCodec::Repair(UserData& data) {
     if (data.bathRoomItemList.size() < kBathRoomKinds) {
         data.bathRoomItemList.resize(kBathRoomKinds);
     }
-    for (std::size_t kind = 0; kind < kFurnishedKinds; ++kind) {
+    for (const BathRoomItemType type : kFurnishedKinds) {
+        const auto kind = static_cast<std::size_t>(type);
         if (data.bathRoomSettingList[kind] == 0) data.bathRoomSettingList[kind] = 1;
         auto& owned = data.bathRoomItemList[kind].datas;
         if (owned.empty()) owned.push_back(1);

@@ -13,7 +13,6 @@ namespace Log = engine::Log;
 namespace {
 
 constexpr int kMaxKeys = 3;
-constexpr int kBathRoomKinds = 9;
 
 /// a + b kept within [0, largest int]: counters never wrap or go negative.
 int AddClamped(int a, int b) {
@@ -38,8 +37,7 @@ bool UserDataStore::KeyUsable() const {
     return cipherKey_.size() == AES256Cipher::KEY_SIZE;
 }
 
-// ---- Load and save
-// --------------------------------------------------------------------------------
+// ---- Load and save ------------------------------------------------------------------------------
 
 UserDataStore::LoadSource UserDataStore::LoadAndRepair() {
     userData_ = UserData{};
@@ -109,8 +107,7 @@ bool UserDataStore::Save() {
     return stored;
 }
 
-// ---- Properties
-// -----------------------------------------------------------------------------------
+// ---- Properties ---------------------------------------------------------------------------------
 
 void UserDataStore::SetCurrentStageNo(int no) {
     userData_.currentStageNo = no;
@@ -137,7 +134,7 @@ void UserDataStore::SetAgreement(bool /*value*/) {
     Save();
 }
 
-// ---- Coins, keys and the character gauge -------------------------------------------------------
+// ---- Coins, keys and the character gauge --------------------------------------------------------
 
 void UserDataStore::AddCoin(int value) {
     userData_.currentCoin = AddClamped(userData_.currentCoin, value);
@@ -176,7 +173,7 @@ void UserDataStore::UseCharacterRewardRatio() {
     Save();
 }
 
-// ---- Collections ------------------------------------------------------------------------------
+// ---- Collections --------------------------------------------------------------------------------
 
 void UserDataStore::AddCharacter(int no) {
     auto& unlocked = userData_.adUnlockCharacterList;
@@ -216,10 +213,11 @@ bool UserDataStore::IsContainsTrailEffect(int no) const {
     return Contains(userData_.currentTrailEffectList, no);
 }
 
-// ---- Bathroom ---------------------------------------------------------------------------------
+// ---- Bathroom -----------------------------------------------------------------------------------
 
-bool UserDataStore::ReachKind(int kind, const char* operation) {
-    if (kind < 0 || kind >= kBathRoomKinds) {
+bool UserDataStore::ReachKind(BathRoomItemType bathRoomItemType, const char* operation) {
+    const int kind = static_cast<int>(bathRoomItemType);
+    if (kind < 0 || kind >= BATHROOM_ITEM_TYPE_COUNT) {
         Log::Error("save: {} with unknown bathroom kind {}; ignored", operation, kind);
         return false;
     }
@@ -229,26 +227,28 @@ bool UserDataStore::ReachKind(int kind, const char* operation) {
     return true;
 }
 
-void UserDataStore::SetCurrentBathRoomItem(int kind, int no) {
-    if (!ReachKind(kind, "SetCurrentBathRoomItem")) return;
-    userData_.bathRoomSettingList[static_cast<std::size_t>(kind)] = no;
+void UserDataStore::SetCurrentBathRoomItem(BathRoomItemType bathRoomItemType, int no) {
+    if (!ReachKind(bathRoomItemType, "SetCurrentBathRoomItem")) return;
+    userData_.bathRoomSettingList[static_cast<std::size_t>(bathRoomItemType)] = no;
     Save();
 }
 
-int UserDataStore::GetCurrentBathRoomItem(int kind) const {
+int UserDataStore::GetCurrentBathRoomItem(BathRoomItemType bathRoomItemType) const {
     const auto& chosen = userData_.bathRoomSettingList;
+    const int kind = static_cast<int>(bathRoomItemType);
     if (kind < 0 || static_cast<std::size_t>(kind) >= chosen.size()) return 0;
     return chosen[static_cast<std::size_t>(kind)];
 }
 
-void UserDataStore::AddBathRoomItem(int kind, int no) {
-    if (!ReachKind(kind, "AddBathRoomItem")) return;
-    userData_.bathRoomItemList[static_cast<std::size_t>(kind)].datas.push_back(no);
+void UserDataStore::AddBathRoomItem(BathRoomItemType bathRoomItemType, int no) {
+    if (!ReachKind(bathRoomItemType, "AddBathRoomItem")) return;
+    userData_.bathRoomItemList[static_cast<std::size_t>(bathRoomItemType)].datas.push_back(no);
     Save();
 }
 
-bool UserDataStore::IsContainsBathRoomItem(int kind, int no) const {
+bool UserDataStore::IsContainsBathRoomItem(BathRoomItemType bathRoomItemType, int no) const {
     const auto& owned = userData_.bathRoomItemList;
+    const int kind = static_cast<int>(bathRoomItemType);
     if (kind < 0 || static_cast<std::size_t>(kind) >= owned.size()) return false;
     return Contains(owned[static_cast<std::size_t>(kind)].datas, no);
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/storage/Preferences.h"
+#include "game/data/BathRoomItemType.h"
 #include "game/data/UserData.h"
 
 class UserDataStore {
@@ -42,8 +43,7 @@ public:
     /// The record as held now (equal to the stored one after any saving operation).
     const UserData& userData() const { return userData_; }
 
-    // ---- Properties (the setters save)
-    // ------------------------------------------------------------
+    // ---- Properties (the setters save) ----------------------------------------------------------
     int CurrentStageNo() const { return userData_.currentStageNo; }
     void SetCurrentStageNo(int no);
     int CurrentChacterType() const { return userData_.currentCharacter; }
@@ -57,8 +57,7 @@ public:
     /// never withdrawn).
     void SetAgreement(bool value = true);
 
-    // ---- Coins, keys and the character gauge
-    // --------------------------------------------------------
+    // ---- Coins, keys and the character gauge ----------------------------------------------------
     /// Adds coins (a negative value takes some away, never below 0; the total stops at the
     /// largest int). Saves.
     void AddCoin(int value);
@@ -77,8 +76,7 @@ public:
     void UseCharacterRewardRatio();
     int GetCharacterRewardRatio() const { return userData_.currentCharacterRewardRatio; }
 
-    // ---- Collections
-    // --------------------------------------------------------------------------------
+    // ---- Collections ----------------------------------------------------------------------------
     /// Owns character `no` (taking it off the list of gauge-unlocked characters). Saves.
     void AddCharacter(int no);
     bool IsContainsCharacter(int no) const;
@@ -90,15 +88,14 @@ public:
     void AddTrailEffect(int no);
     bool IsContainsTrailEffect(int no) const;
 
-    // ---- Bathroom (kind = the BathRoomItemType value, 0 to 8)
-    // ---------------------------------------
-    /// Chooses item `no` for the kind. Saves. A kind outside 0..8 is ignored (logged).
-    void SetCurrentBathRoomItem(int kind, int no);
+    // ---- Bathroom -------------------------------------------------------------------------------
+    /// Chooses item `no` for the kind. Saves. A value outside the enumeration is ignored (logged).
+    void SetCurrentBathRoomItem(BathRoomItemType bathRoomItemType, int no);
     /// The chosen item of the kind; 0 when none is chosen or the kind is unknown.
-    int GetCurrentBathRoomItem(int kind) const;
-    /// Owns item `no` of the kind. Saves. A kind outside 0..8 is ignored (logged).
-    void AddBathRoomItem(int kind, int no);
-    bool IsContainsBathRoomItem(int kind, int no) const;
+    int GetCurrentBathRoomItem(BathRoomItemType bathRoomItemType) const;
+    /// Owns item `no` of the kind. Saves. A value outside the enumeration is ignored (logged).
+    void AddBathRoomItem(BathRoomItemType bathRoomItemType, int no);
+    bool IsContainsBathRoomItem(BathRoomItemType bathRoomItemType, int no) const;
 
 protected:
     UserData userData_;
@@ -107,7 +104,7 @@ private:
     engine::IPreferences& Prefs() const;
     bool KeyUsable() const;
     /// Checks a bathroom kind and makes sure both bathroom lists reach it.
-    bool ReachKind(int kind, const char* operation);
+    bool ReachKind(BathRoomItemType bathRoomItemType, const char* operation);
 
     std::string cipherKey_;
     engine::IPreferences* preferences_;

@@ -58,7 +58,7 @@ protected:
     UserData Stored() { return DecodeOrFail(prefs.GetString(GAME_DATA_KEY)); }
 };
 
-// ---- First launch and repair ------------------------------------------------------------------
+// ---- First launch and repair --------------------------------------------------------------------
 
 TEST_F(UserDataStoreTest, FirstLaunchStartsANewRecordAndSavesIt) {
     EXPECT_EQ(Source::FirstLaunch, store.LoadAndRepair());
@@ -231,8 +231,7 @@ TEST_F(UserDataStoreTest, UnusableKeyLeavesTheStoredRecordUntouched) {
     }
 }
 
-// ---- Operations
-// ----------------------------------------------------------------------------------
+// ---- Operations ---------------------------------------------------------------------------------
 
 TEST_F(UserDataStoreTest, EveryChangeIsSavedBeforeItReturns) {
     store.LoadAndRepair();
@@ -275,9 +274,9 @@ TEST_F(UserDataStoreTest, EveryChangeIsSavedBeforeItReturns) {
          [](auto& d) {
              return d.currentTrailEffectList == std::vector<int>{0, 2};
          }},
-        {"bathroom choice", [](auto& s) { s.SetCurrentBathRoomItem(4, 2); },
+        {"bathroom choice", [](auto& s) { s.SetCurrentBathRoomItem(BathRoomItemType::Sink, 2); },
          [](auto& d) { return d.bathRoomSettingList[4] == 2; }},
-        {"bathroom item", [](auto& s) { s.AddBathRoomItem(8, 3); },
+        {"bathroom item", [](auto& s) { s.AddBathRoomItem(BathRoomItemType::WasingMachine, 3); },
          [](auto& d) { return d.bathRoomItemList[8].datas == std::vector<int>{3}; }},
     };
     for (const auto& c : cases) {
@@ -346,30 +345,30 @@ TEST_F(UserDataStoreTest, CollectionsAnswerMembership) {
     EXPECT_TRUE(store.IsContainsTrailEffect(0));
     EXPECT_FALSE(store.IsContainsTrailEffect(1));
 
-    EXPECT_EQ(1, store.GetCurrentBathRoomItem(0));
-    EXPECT_EQ(0, store.GetCurrentBathRoomItem(5));
-    EXPECT_TRUE(store.IsContainsBathRoomItem(2, 1));
-    EXPECT_FALSE(store.IsContainsBathRoomItem(3, 1));
+    EXPECT_EQ(1, store.GetCurrentBathRoomItem(BathRoomItemType::Wall));
+    EXPECT_EQ(0, store.GetCurrentBathRoomItem(BathRoomItemType::Cabinet));
+    EXPECT_TRUE(store.IsContainsBathRoomItem(BathRoomItemType::Toilet, 1));
+    EXPECT_FALSE(store.IsContainsBathRoomItem(BathRoomItemType::Shower, 1));
 }
 
 TEST_F(UserDataStoreTest, UnknownBathroomKindIsIgnored) {
     store.LoadAndRepair();
     const UserData before = store.userData();
     LogCapture log;
-    store.SetCurrentBathRoomItem(9, 1);
-    store.AddBathRoomItem(-1, 1);
+    store.SetCurrentBathRoomItem(static_cast<BathRoomItemType>(9), 1);
+    store.AddBathRoomItem(static_cast<BathRoomItemType>(-1), 1);
     EXPECT_EQ(before, store.userData());
-    EXPECT_EQ(0, store.GetCurrentBathRoomItem(42));
-    EXPECT_FALSE(store.IsContainsBathRoomItem(-3, 1));
+    EXPECT_EQ(0, store.GetCurrentBathRoomItem(static_cast<BathRoomItemType>(42)));
+    EXPECT_FALSE(store.IsContainsBathRoomItem(static_cast<BathRoomItemType>(-3), 1));
     EXPECT_EQ(2, log.Count(LogLevel::Error));
 }
 
 TEST_F(UserDataStoreTest, BathroomOperationsBeforeLoadDoNotOverrun) {
     // Start-up order puts the load first; a caller that runs early must not write past the lists.
-    store.AddBathRoomItem(8, 2);
-    store.SetCurrentBathRoomItem(6, 3);
-    EXPECT_TRUE(store.IsContainsBathRoomItem(8, 2));
-    EXPECT_EQ(3, store.GetCurrentBathRoomItem(6));
+    store.AddBathRoomItem(BathRoomItemType::WasingMachine, 2);
+    store.SetCurrentBathRoomItem(BathRoomItemType::WallProps, 3);
+    EXPECT_TRUE(store.IsContainsBathRoomItem(BathRoomItemType::WasingMachine, 2));
+    EXPECT_EQ(3, store.GetCurrentBathRoomItem(BathRoomItemType::WallProps));
 }
 
 // ---- Durability ---------------------------------------------------------------------------------
