@@ -1,0 +1,106 @@
+#include "engine/scene/LayerNames.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/base/Paths.h"
+
+namespace engine {
+
+namespace {
+
+using Names = std::array<std::string, LayerNames::kLayerCount>;
+
+Names BuiltIn() {
+    Names n;
+    n[0] = "Default";
+    n[1] = "TransparentFX";
+    n[2] = "Ignore Raycast";
+    n[4] = "Water";
+    n[5] = "UI";
+    return n;
+}
+
+Names& Table() {
+    static Names names = BuiltIn();
+    return names;
+}
+
+}  // namespace
+
+int LayerNames::NameToLayer(std::string_view name) {
+    if (name.empty()) return -1;
+    const Names& t = Table();
+    for (int i = 0; i < kLayerCount; ++i)
+        if (t[i] == name) return i;
+    return -1;
+}
+
+const std::string& LayerNames::LayerToName(int layer) {
+    static const std::string none;
+    if (layer < 0 || layer >= kLayerCount) return none;
+    return Table()[layer];
+}
+
+void LayerNames::Set(int layer, std::string name) {
+    if (layer < 0 || layer >= kLayerCount) {
+        Log::Error("LayerNames: layer {} is outside 0..31", layer);
+        return;
+    }
+    Table()[layer] = std::move(name);
+}
+
+void LayerNames::ResetToBuiltIn() {
+    Table() = BuiltIn();
+}
+
+std::filesystem::path LayerNames::ProjectFile() {
+    return Paths::AssetsDir() / "ProjectSettings" / "Layers.json";
+}
+
+bool LayerNames::LoadFile(const std::filesystem::path& file) {
+    const std::string shown = file.string();
+    std::optional<std::string> text = Paths::ReadFile(file);
+    if (!text) {
+        Log::Error("{}: cannot read the layers file", shown);
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false, true);
+    if (j.is_discarded() || !j.is_object() || !j.contains("layers")) {
+        Log::Error("{}: layers: expected an object with \"layers\"", shown);
+        return false;
+    }
+    const nlohmann::json& layers = j["layers"];
+    Names next = Table();
+    if (layers.is_array()) {
+        if (layers.size() > kLayerCount) {
+            Log::Error("{}: layers: more than {} names", shown, kLayerCount);
+            return false;
+        }
+        for (size_t i = 0; i < layers.size(); ++i) {
+            if (!layers[i].is_string()) {
+                Log::Error("{}: layers[{}]: expected a string", shown, i);
+                return false;
+            }
+            // A blank entry keeps the built-in name, so a project list need not repeat them.
+            if (!layers[i].get_ref<const std::string&>().empty())
+                next[i] = layers[i].get<std::string>();
+        }
+    } else if (layers.is_object()) {
+        for (auto it = layers.begin(); it != layers.end(); ++it) {
+            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() >= kLayerCount) {
+                Log::Error("{}: layers.{}: expected a layer index 0..31", shown, it.key());
+                return false;
+            }
+            next[it->get<int>()] = it.key();
+        }
+    } else {
+        Log::Error("{}: layers: expected a list of names or an object of name: index", shown);
+        return false;
+    }
+    Table() = std::move(next);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/scene/PrefabLoader.h"
+
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/scene/LayerNames.h"
+#include "engine/scene/Rotator.h"
+#include "engine/scene/TreeReader.h"
+
+namespace engine {
+
+bool detail::ParseJsonText(std::string_view text, nlohmann::json& out,
+                           const std::function<void(std::string_view)>& onError) {
+    try {
+        out = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
+        std::string what = e.what();
+        const std::string marker = "parse error at ";
+        size_t at = what.find(marker);
+        if (at != std::string::npos) what = what.substr(at + marker.size());
+        onError("invalid JSON: " + what);
+        return false;
+    }
+}
+
+namespace {
+
+std::string StemOf(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    for (const char* ext : {".prefab.json", ".json"})
+        if (name.size() > std::strlen(ext) && name.ends_with(ext)) {
+            name.resize(name.size() - std::strlen(ext));
+            break;
+        }
+    return name;
+}
+
+std::unique_ptr<PrefabAsset> Build(std::string_view text, const std::string& fileName,
+                                   const std::string& resourcePath) {
+    TreeReader reader(fileName, resourcePath, Scene::Assets());
+    nlohmann::json j;
+    if (!detail::ParseJsonText(text, j, [&](std::string_view m) { reader.FileError(m); }))
+        return nullptr;
+    if (!j.is_object()) {
+        reader.FileError("a prefab file holds one object");
+        return nullptr;
+    }
+    GameObject* root = reader.ReadObject(j, nullptr, StemOf(fileName));
+    if (!root || !reader.ResolveReferences({root}, false)) {
+        reader.DestroyBuiltRoots();
+        return nullptr;
+    }
+    return std::make_unique<PrefabAsset>(root);
+}
+
+}  // namespace
+
+std::unique_ptr<PrefabAsset> PrefabLoader::LoadFile(const std::string& filePath,
+                                                    const std::string& resourcePath) {
+    const std::string fileName = resourcePath.empty() ? filePath : resourcePath + ".prefab.json";
+    std::optional<std::string> text = Paths::ReadFile(filePath);
+    if (!text) {
+        TreeReader(fileName, resourcePath, Scene::Assets()).FileError("cannot read the file");
+        return nullptr;
+    }
+    return Build(*text, fileName, resourcePath);
+}
+
+std::unique_ptr<PrefabAsset> PrefabLoader::LoadText(std::string_view text,
+                                                    const std::string& fileName) {
+    return Build(text, fileName, {});
+}
+
+namespace {
+void RegisterPrefabLoader() {
+    Resources::RegisterLoader(std::type_index(typeid(GameObject)), {".prefab.json"},
+                              [](const std::string& filePath,
+                                 const std::string& resourcePath) -> std::unique_ptr<Object> {
+                                  return PrefabLoader::LoadFile(filePath, resourcePath);
+                              });
+}
+// Any program that links the prefab loader can load prefabs without further set-up; the layer
+// names still wait for RegisterSceneLoaders, once the assets folder is known.
+[[maybe_unused]] const bool g_prefabLoaderRegistered = (RegisterPrefabLoader(), true);
+}  // namespace
+
+void RegisterSceneLoaders() {
+    RegisterPrefabLoader();
+    // The demo component lives in this library; touching its type keeps its registration linked.
+    (void)Rotator::StaticType();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(LayerNames::ProjectFile(), ec))
+        LayerNames::LoadFile(LayerNames::ProjectFile());
+}
+
+}  // namespace engine
