@@ -171,21 +171,40 @@ void Scene::OnActiveChanged(GameObject* go) {
 void Scene::ActivateTree(GameObject* go, bool parentActive) {
     if (!parentActive || !go->activeSelf() || go->activeInHierarchy() || go->IsDestroyPending())
         return;
-    go->activeInHierarchy_ = true;
-    Ref<GameObject> alive(go);
-    size_t n = go->components_.size();
-    for (size_t i = 0; i < n && i < go->components_.size(); ++i) {
-        Component* c = go->components_[i];
-        if (!c->engineState.awoken) {
-            c->engineState.awoken = true;
-            c->Awake();
-        }
-        if (!alive || !go->activeInHierarchy()) return;  // Awake switched it off or destroyed it
-        if (c->enabled_ && !c->engineState.enabledCalled) EnableComponent(c);
-        if (!alive || !go->activeInHierarchy()) return;
+    // First the whole subtree counts as active, then hooks run: a component's Awake can find every
+    // object that is being switched on with it (as on a scene load in the big engines).
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeSelf() || o->activeInHierarchy() || o->IsDestroyPending()) continue;
+        o->activeInHierarchy_ = true;
+        order.push_back(o);
+        const auto& children = o->transform()->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back((*it)->gameObject());
     }
-    for (size_t i = 0; i < go->transform()->children().size(); ++i)
-        ActivateTree(go->transform()->children()[i]->gameObject(), true);
+    std::vector<Ref<GameObject>> alive(order.begin(), order.end());
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (!alive[k]) continue;
+        GameObject* o = order[k];
+        const size_t n =
+            o->components_.size();  // components added by these hooks wake on their own
+        for (size_t i = 0; i < n && i < o->components_.size(); ++i) {
+            if (!alive[k] || !o->activeInHierarchy())
+                break;  // a hook switched it off or destroyed it
+            Component* c = o->components_[i];
+            if (!c->engineState.awoken) {
+                c->engineState.awoken = true;
+                Ref<Component> comp(c);
+                c->Awake();
+                if (!comp) continue;
+            }
+            if (!alive[k] || !o->activeInHierarchy()) break;
+            if (c->enabled_ && !c->engineState.enabledCalled) EnableComponent(c);
+        }
+    }
 }
 
 void Scene::DeactivateTree(GameObject* go) {
