@@ -15,6 +15,13 @@ namespace {
 
 // SDL_mixer is one mixer per process; this marks that some AudioDevice holds it.
 bool g_mixerOwned = false;
+AudioDevice* g_current = nullptr;
+
+bool MixerOpen() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&frequency, &format, &channels) != 0;
+}
 
 float Clamp01(float v) {
     return v >= 0 ? std::min(v, 1.0f) : 0.0f;
@@ -52,21 +59,30 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::span<const uint8_t> bytes, 
     }
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = std::move(name);
+    if (!MixerOpen()) {
+        clip->undecoded_.assign(bytes.begin(), bytes.end());  // decoded once a device opens
+        return clip;
+    }
+    if (!clip->Decode(bytes)) return nullptr;
+    return clip;
+}
+
+bool AudioClip::Decode(std::span<const uint8_t> bytes) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return clip;  // silent: not decoded
-
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
-        Log::Error("audio clip {}: cannot decode ({})", clip->name_, Mix_GetError());
-        return nullptr;
+        Log::Error("audio clip {}: cannot decode ({})", name_, Mix_GetError());
+        decodeFailed_ = true;
+        return false;
     }
-    clip->chunk_ = chunk;
+    chunk_ = chunk;
     const int frameBytes = int(SDL_AUDIO_BITSIZE(format) / 8) * channels;
     if (frameBytes > 0 && frequency > 0)
-        clip->length_ = float(chunk->alen) / float(frameBytes) / float(frequency);
-    return clip;
+        length_ = float(chunk->alen) / float(frameBytes) / float(frequency);
+    return true;
 }
 
 AudioClip::~AudioClip() {
@@ -86,6 +102,12 @@ AudioClip::~AudioClip() {
 
 AudioDevice::~AudioDevice() {
     Close();
+    if (g_current == this) g_current = nullptr;
+}
+
+AudioDevice& AudioDevice::Current() {
+    static AudioDevice silent;
+    return g_current ? *g_current : silent;
 }
 
 bool AudioDevice::Open(const Settings& requested) {
@@ -94,6 +116,7 @@ bool AudioDevice::Open(const Settings& requested) {
         Log::Warning("audio: a sound device is already open; this one stays silent");
         return false;
     }
+    g_current = this;
     Settings s = requested;
     s.frequency = std::clamp(s.frequency, 8000, 192000);
     s.channels = std::clamp(s.channels, 1, 2);
@@ -149,7 +172,13 @@ void AudioDevice::ApplyVolume(int voice) {
 }
 
 VoiceHandle AudioDevice::Play(const std::shared_ptr<AudioClip>& clip, PlayOptions options) {
-    if (!open_ || !clip || !clip->chunk_) return {};
+    if (!open_ || !clip) return {};
+    if (!clip->chunk_ && !clip->decodeFailed_ && !clip->undecoded_.empty()) {
+        std::vector<uint8_t> bytes = std::move(clip->undecoded_);
+        clip->undecoded_.clear();
+        clip->Decode(bytes);
+    }
+    if (!clip->chunk_) return {};
     for (int v = 0; v < voiceCount(); ++v) {
         if (Mix_Playing(v)) continue;
         volumes_[size_t(v)] = Clamp01(options.volume);

@@ -34,17 +34,21 @@ public:
     AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& name() const { return name_; }
-    /// Seconds; 0 when loaded while the device was silent (nothing was decoded).
+    /// Seconds; 0 while the clip is not decoded (loaded while no device was open).
     float length() const { return length_; }
-    /// Whether the clip holds decoded sound (false when loaded on a silent device).
+    /// Whether the clip holds decoded sound. A clip loaded while no device was open keeps its
+    /// bytes and is decoded when first played on an open device.
     bool audible() const { return chunk_ != nullptr; }
 
 private:
     friend class AudioDevice;
     AudioClip() = default;
+    bool Decode(std::span<const uint8_t> bytes);
     std::string name_;
     Mix_Chunk* chunk_ = nullptr;
     float length_ = 0;
+    std::vector<uint8_t> undecoded_;  // the file's bytes until a device is open to decode them
+    bool decodeFailed_ = false;
 };
 
 /// Refers to one playing of a clip. Reads as stopped once that playing ends, even if its voice
@@ -81,6 +85,10 @@ public:
     /// Stops every voice and releases the device; clips loaded on it fall silent.
     void Close();
     bool isSilent() const { return !open_; }
+
+    /// The device audio-source components play on: the one most recently opened (whether it got
+    /// a sound device or stayed silent), else a silent stand-in that is never opened.
+    static AudioDevice& Current();
     int voiceCount() const { return int(serials_.size()); }
 
     /// Starts the clip on a free voice. An empty handle when silent, the clip is null or not

@@ -123,6 +123,19 @@ TEST_F(AudioDeviceTest, LoadsOggAndRefusesBrokenClips) {
     EXPECT_EQ(AudioClip::Load("/nonexistent/clip.ogg"), nullptr);
 }
 
+TEST_F(AudioDeviceTest, ClipsLoadedBeforeTheDeviceOpensPlayOnceItIs) {
+    auto early = AudioClip::FromBytes(MakeWav(0.5f), "early.wav");
+    ASSERT_NE(early, nullptr);
+    EXPECT_FALSE(early->audible());
+    AudioDevice audio;
+    ASSERT_TRUE(audio.Open());
+    EXPECT_EQ(&AudioDevice::Current(), &audio);
+    VoiceHandle v = audio.Play(early);
+    EXPECT_TRUE(v.valid());
+    EXPECT_TRUE(early->audible());
+    EXPECT_NEAR(early->length(), 0.5f, 0.01f);
+}
+
 TEST_F(AudioDeviceTest, DestroyingAPlayingClipStopsItsVoice) {
     AudioDevice audio;
     ASSERT_TRUE(audio.Open());
