@@ -72,6 +72,33 @@ TEST_F(TextLayoutTest, MixedLineSplitsFontsPerRunAndKeepsDigitsWithTheirRun) {
         EXPECT_LT(r.quads[i - 1].byteOffset, r.quads[i].byteOffset);
 }
 
+TEST_F(TextLayoutTest, HanFormsFollowTheLanguage) {
+    // "入" is drawn differently in Japan, Korea, Taiwan and mainland China; one font holds all
+    // four forms and the run's language picks one.
+    auto glyphOf = [&](std::string_view text, std::string_view ch, const char* language) {
+        TextLayoutSettings s;
+        s.language = language;
+        TextLayoutResult r = Layout(text, s);
+        const GlyphQuad* q = QuadAt(r, std::string(text).find(ch));
+        return q ? q->glyph : 0u;
+    };
+    const uint32_t simplified = glyphOf("入", "入", "zh-Hans");
+    ASSERT_NE(simplified, 0u);
+    const struct {
+        const char* text;
+        const char* language;
+        bool sameAsSimplified;
+    } cases[] = {
+        {"入", "", true},  // no hint and no kana or Hangul: simplified Chinese forms
+        {"入", "ja", false},      {"入", "ko", false},
+        {"入", "zh-Hant", false}, {"み入", "", false},  // kana in the paragraph make it Japanese
+        {"로入", "", false},                            // Hangul makes it Korean
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(glyphOf(c.text, "入", c.language) == simplified, c.sameAsSimplified)
+            << c.text << " [" << c.language << "]";
+}
+
 TEST_F(TextLayoutTest, WordWrapBreaksAfterSpacesAndAlignsEachLine) {
     const std::string text = "swing the bar";
     const float twoWords = WidthOf("swing the");
