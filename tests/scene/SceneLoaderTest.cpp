@@ -1,0 +1,87 @@
+// Scenes: the sample scene loads and runs; references across root objects; a malformed scene
+// leaves the running scene as it was; unloading keeps what DontDestroyOnLoad marked.
+
+#include <gtest/gtest.h>
+
+#include "SceneTestUtil.h"
+#include "TestComponents.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/scene/Rotator.h"
+#include "engine/scene/SceneLoader.h"
+#include "tests/base/LogCapture.h"
+
+using namespace engine;
+using namespace scene_test;
+
+namespace {
+
+class Scenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterSceneLoaders();
+        Resources::UnloadAll();
+    }
+    void TearDown() override { Resources::UnloadAll(); }
+};
+
+TEST_F(Scenes, SampleSceneLoadsAndItsSpinnersTurn) {
+    Runtime rt;
+    ASSERT_TRUE(SceneLoader::Load("Scenes/Sample.scene.json"));
+    GameObject* slow = rt.scene().Find("SlowSpinner");
+    GameObject* fast = rt.scene().Find("SpinnerFast");
+    ASSERT_NE(slow, nullptr);
+    ASSERT_NE(fast, nullptr);
+    EXPECT_EQ(fast->GetComponent<Rotator>()->speed, 360);
+    EXPECT_EQ(
+        fast->transform()->Find("Counterweight")->gameObject()->GetComponent<Rotator>()->speed,
+        -90);
+    EXPECT_NE(fast->transform()->Find("Arm/Tip"), nullptr);  // inherited from the base spinner
+
+    rt.RunFrames(30);  // half a second
+    EXPECT_NEAR(slow->transform()->localEulerAngles().y, 45, 1.0);
+    EXPECT_EQ(slow->transform()->localPosition(), Vector3(-2, 0, 0));
+    EXPECT_EQ(fast->GetComponent<Rotator>()->turnsCompleted, 0);
+    rt.RunFrames(30);
+    EXPECT_EQ(fast->GetComponent<Rotator>()->turnsCompleted, 1);
+}
+
+TEST_F(Scenes, ReferencesCrossRootsByTheirNames) {
+    Runtime rt;
+    ASSERT_TRUE(SceneLoader::LoadText(R"({"objects": [
+        {"name": "Stage", "components": [{"type": "TestBar", "partner": {"ref": "Camera/Rig"},
+                                          "anchor": {"ref": "Camera"}}]},
+        {"name": "Camera", "children": [{"name": "Rig"}]}]})",
+                                      "Cross.scene.json"));
+    auto* bar = rt.scene().FindObjectOfType<TestBar>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->partner.get(), rt.scene().Find("Rig"));
+    EXPECT_EQ(bar->anchor.get(), rt.scene().Find("Camera")->transform());
+    EXPECT_TRUE(bar->gameObject()->activeInHierarchy());
+}
+
+TEST_F(Scenes, MalformedSceneLeavesTheRunningSceneAsItWas) {
+    Runtime rt;
+    GameObject::Create("Keep");
+    test::LogCapture logs(LogLevel::Warning);
+    EXPECT_FALSE(
+        SceneLoader::Load(RAGSWING_SOURCE_DIR "/tests/data/broken/BadScene.scene.json", true));
+    ASSERT_EQ(logs.Entries().size(), 1u) << logs.AllText();
+    EXPECT_TRUE(logs.Has(LogLevel::Error,
+                         {"BadScene.scene.json: Stage: TestBar.partner: ", "\"Camera/Rig\""}));
+    ASSERT_EQ(rt.scene().rootObjects().size(), 1u);
+    EXPECT_EQ(rt.scene().rootObjects()[0]->name(), "Keep");
+}
+
+TEST_F(Scenes, UnloadingFirstKeepsOnlyPersistentObjects) {
+    Runtime rt;
+    GameObject::Create("Old");
+    DontDestroyOnLoad(GameObject::Create("Persistent"));
+    ASSERT_TRUE(SceneLoader::LoadText(R"([{"name": "New"}])", "New.scene.json", true));
+    std::vector<std::string> names;
+    for (GameObject* go : rt.scene().rootObjects()) names.push_back(go->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Persistent", "New"}));
+    EXPECT_FALSE(rt.scene().Find("New")->dontDestroyOnLoad());
+}
+
+}  // namespace
