@@ -1,0 +1,69 @@
+#include "engine/services/DeviceInfo.h"
+
+#include <sys/utsname.h>
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+namespace engine {
+
+namespace {
+std::optional<DeviceFacts>& Current() {
+    static std::optional<DeviceFacts> facts;
+    return facts;
+}
+}  // namespace
+
+const DeviceFacts& DeviceInfo::Get() {
+    if (!Current()) Current() = FromEnvironment();
+    return *Current();
+}
+
+void DeviceInfo::Set(const DeviceFacts& facts) {
+    Current() = facts;
+}
+
+SystemLanguage DeviceInfo::LanguageFromLocale(const std::string& locale) {
+    std::string l = locale.substr(0, locale.find_first_of(".@"));
+    std::string lang = l.substr(0, l.find_first_of("_-"));
+    std::string region = l.size() > lang.size() ? l.substr(lang.size() + 1) : "";
+    if (lang == "zh") {
+        if (region == "TW" || region == "HK" || region == "MO" || region == "Hant")
+            return SystemLanguage::ChineseTraditional;
+        if (region == "CN" || region == "SG" || region == "Hans")
+            return SystemLanguage::ChineseSimplified;
+        return SystemLanguage::Chinese;
+    }
+    static const std::pair<const char*, SystemLanguage> table[] = {
+        {"en", SystemLanguage::English},    {"ko", SystemLanguage::Korean},
+        {"fr", SystemLanguage::French},     {"es", SystemLanguage::Spanish},
+        {"de", SystemLanguage::German},     {"ru", SystemLanguage::Russian},
+        {"ja", SystemLanguage::Japanese},   {"ar", SystemLanguage::Arabic},
+        {"vi", SystemLanguage::Vietnamese}, {"pt", SystemLanguage::Portuguese},
+        {"it", SystemLanguage::Italian},    {"nl", SystemLanguage::Dutch},
+        {"pl", SystemLanguage::Polish},     {"tr", SystemLanguage::Turkish},
+        {"th", SystemLanguage::Thai},       {"id", SystemLanguage::Indonesian},
+        {"C", SystemLanguage::English},     {"POSIX", SystemLanguage::English},
+    };
+    for (const auto& [code, value] : table)
+        if (lang == code) return value;
+    return SystemLanguage::Unknown;
+}
+
+DeviceFacts DeviceInfo::FromEnvironment() {
+    DeviceFacts f;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            f.language = LanguageFromLocale(v);
+            break;
+        }
+    }
+    f.platform = "LinuxPlayer";
+    utsname u{};
+    if (uname(&u) == 0) f.operatingSystem = std::string(u.sysname) + " " + u.release;
+    return f;
+}
+
+}  // namespace engine

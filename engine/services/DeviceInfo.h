@@ -1,0 +1,54 @@
+#pragma once
+// Device facts: language, platform, operating system, bundle id and network reachability.
+// The desktop reads them from the environment; tests set them.
+
+#include <string>
+
+namespace engine {
+
+/// The device's system language, as the big engines name them.
+enum class SystemLanguage {
+    Unknown,
+    English,
+    Korean,
+    French,
+    Spanish,
+    German,
+    Chinese,
+    ChineseSimplified,
+    ChineseTraditional,
+    Russian,
+    Japanese,
+    Arabic,
+    Vietnamese,
+    Portuguese,
+    Italian,
+    Dutch,
+    Polish,
+    Turkish,
+    Thai,
+    Indonesian
+};
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableViaLocalArea };
+
+struct DeviceFacts {
+    SystemLanguage language = SystemLanguage::English;
+    std::string platform = "Desktop";  ///< "Android", "IPhonePlayer", "LinuxPlayer", ...
+    std::string operatingSystem;       ///< free text, e.g. "Linux 6.1 Debian 12"
+    std::string bundleId = "com.ragswing.game";
+    NetworkReachability reachability = NetworkReachability::ReachableViaLocalArea;
+};
+
+class DeviceInfo {
+public:
+    /// The facts in use (read from the environment on first use unless set).
+    static const DeviceFacts& Get();
+    static void Set(const DeviceFacts& facts);
+    /// Reads LANG / LC_ALL / LC_MESSAGES ("ko_KR.UTF-8" -> Korean, "zh_TW" -> ChineseTraditional,
+    /// "zh_CN" -> ChineseSimplified, plain "zh" -> Chinese) and uname.
+    static DeviceFacts FromEnvironment();
+    static SystemLanguage LanguageFromLocale(const std::string& locale);
+};
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "game/data/ResourceManager.h"
+
+RAGSWING_REGISTER_COMPONENT(ResourceManager)

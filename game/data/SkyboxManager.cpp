@@ -1,0 +1,3 @@
+#include "game/data/SkyboxManager.h"
+
+RAGSWING_REGISTER_COMPONENT(SkyboxManager)
