@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include <hb.h>
 
+#include "engine/base/Log.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -60,6 +62,19 @@ bool NoBreakBefore(char32_t cp) {
 bool NoBreakAfter(char32_t cp) {
     static constexpr std::u32string_view kSet = U"（「『【〔〈《〘〖（［｛｢([{";
     return kSet.find(cp) != std::u32string_view::npos;
+}
+
+// One warning per character no shipped font can draw (it shows as a box): usually a text that
+// changed without the CJK font being subset again.
+void WarnMissingGlyph(char32_t cp) {
+    const auto c = hb_unicode_general_category(Unicode(), cp);
+    if (IsSpace(cp) || c == HB_UNICODE_GENERAL_CATEGORY_FORMAT ||
+        c == HB_UNICODE_GENERAL_CATEGORY_CONTROL || IsMark(cp))
+        return;
+    static std::unordered_set<char32_t> warned;
+    if (warned.size() >= 256 || !warned.insert(cp).second) return;
+    Log::Warning("text: no font has U+{:04X}; it draws as a box (run scripts/subset-fonts)",
+                 uint32_t(cp));
 }
 
 // ---- Bidi -----------------------------------------------------------------------------------
@@ -280,6 +295,7 @@ void Layouter::ChooseFonts() {
                 if (fonts_.font(prev).HasGlyph(cp) || IsMark(cp)) f = prev;
             }
             if (f < 0) f = fonts_.FontFor(cp);
+            if (f == 0 && !fonts_.font(0).HasGlyph(cp)) WarnMissingGlyph(cp);
             font_[size_t(i)] = f;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/text/Utf8.h"
 #include "tests/text/TextFixture.h"
 
@@ -258,6 +259,22 @@ TEST_F(TextLayoutTest, MalformedUtf8AndControlCharactersStillLayOut) {
     // a, b, c, d and one replacement character per bad byte; the control character is dropped.
     EXPECT_EQ(r.quads.size(), 8u);
     EXPECT_EQ(r.lines[0].byteEnd, text.size());
+}
+
+TEST_F(TextLayoutTest, CharactersNoFontHasAreReportedOnce) {
+    std::vector<std::string> warnings;
+    const int id =
+        Log::AddMessageListener([&](LogLevel level, std::string_view text, std::string_view) {
+            if (level == LogLevel::Warning) warnings.emplace_back(text);
+        });
+    // U+4E01 is a common ideograph that no game text uses, so the subset font lacks it.
+    TextLayoutResult r = Layout("\u4e01 \u4e01");
+    Layout("\u4e01");
+    Log::RemoveMessageListener(id);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("U+4E01"), std::string::npos);
+    ASSERT_EQ(r.quads.size(), 2u);  // still drawn, as the missing-glyph box
+    EXPECT_EQ(r.quads[0].glyph, 0u);
 }
 
 TEST(Utf8Test, DecodesValidAndReplacesEachBadByte) {
