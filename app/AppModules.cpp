@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 
 #if RAGSWING_HAVE_SCENE && __has_include("engine/scene/SceneLoader.h")
+#include "engine/scene/PrefabLoader.h"
 #include "engine/scene/SceneLoader.h"
 #define RAGSWING_SCENE_READY 1
 #endif
