@@ -63,6 +63,15 @@ std::unique_ptr<PrefabAsset> Build(std::string_view text, const std::string& fil
 std::unique_ptr<PrefabAsset> PrefabLoader::LoadFile(const std::string& filePath,
                                                     const std::string& resourcePath) {
     const std::string fileName = resourcePath.empty() ? filePath : resourcePath + ".prefab.json";
+    // Nested instances are checked for cycles where they are read; this catches an asset
+    // reference ({"asset": ...}) to a prefab still being read, which would recurse forever.
+    if (!resourcePath.empty() && TreeReader::IsLoading(resourcePath)) {
+        if (TreeReader* outer = TreeReader::Innermost())
+            outer->Error("\"" + resourcePath +
+                         "\" is still being loaded: a prefab cannot refer to itself, or to a "
+                         "prefab that nests it, as an asset");
+        return nullptr;
+    }
     std::optional<std::string> text = Paths::ReadFile(filePath);
     if (!text) {
         TreeReader(fileName, resourcePath, Scene::Assets()).FileError("cannot read the file");

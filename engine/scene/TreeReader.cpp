@@ -84,6 +84,16 @@ TreeReader::~TreeReader() {
         std::erase(stack, this);
 }
 
+bool TreeReader::IsLoading(std::string_view resourcePath) {
+    for (const TreeReader* r : LoadStack())
+        if (!r->resourcePath_.empty() && r->resourcePath_ == resourcePath) return true;
+    return false;
+}
+
+TreeReader* TreeReader::Innermost() {
+    return LoadStack().empty() ? nullptr : LoadStack().back();
+}
+
 void TreeReader::DestroyBuiltRoots() {
     for (Ref<GameObject>& root : builtRoots_)
         if (GameObject* go = root.get()) DestroyImmediate(go);

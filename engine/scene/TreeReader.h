@@ -47,6 +47,11 @@ public:
 
     bool failed() const { return failed_; }
 
+    /// True while the prefab at `resourcePath` is being read (further out in a nested load).
+    static bool IsLoading(std::string_view resourcePath);
+    /// The reader of the file being read right now, or null.
+    static TreeReader* Innermost();
+
     /// Destroys every root object this reader made (after a failed build).
     void DestroyBuiltRoots();
 
