@@ -1,0 +1,161 @@
+// The data checker: clean on the shipped tables, and on a broken copy it names each bad cell as
+// file:row:column, through its library function and through the ragswing-data binary.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/ragswing-data/DataCheck.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAssets = fs::path(RAGSWING_SOURCE_DIR) / "assets";
+const fs::path kTables = kAssets / "StreamingAssets/Table";
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = ReadText(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    WriteText(file, text);
+}
+
+std::vector<std::string> Lines(const DataCheckResult& result, const fs::path& dir) {
+    std::vector<std::string> lines;
+    for (const TableProblem& p : result.problems) {
+        std::string line = FormatProblem(p);
+        const std::string prefix = dir.string() + "/";
+        if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class DataCheckTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("ragswing-data-check-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(DataCheckTest, ShippedTablesAreClean) {
+    const DataCheckResult result = CheckTables({kTables, kAssets, false});
+    EXPECT_EQ(Lines(result, kTables), std::vector<std::string>{});
+    EXPECT_EQ(result.tablesRead, 7);
+    EXPECT_NE(FormatSummary(result).find(": 7 of 7 tables read"), std::string::npos);
+}
+
+TEST_F(DataCheckTest, BrokenCopyNamesEveryBadCell) {
+    fs::copy(kTables, dir_);
+    Replace(dir_ / "Table_HorizontalBar.csv", "2,500,", "2,cheap,");
+    Replace(dir_ / "Table_HorizontalBar.csv", "3,800,", "3,-800,");
+    Replace(dir_ / "Table_Stage.csv", "\r\n7,02,", "\r\n70,02,");
+    Replace(dir_ / "Table_Stage.csv", "Stage_10,1", "Stage_10,2");
+    Replace(dir_ / "Table_Common.csv", "MaxKeyCount,3", "MaxKeyCount,5");
+    Replace(dir_ / "Table_Common.csv", "X5ADRatio,20", "X5ADRatio,25");
+    Replace(dir_ / "Table_BathRoom.csv", "0,1,0,BathRoom_Wall_01,1.0", "0,1,0,BathRoom_Wall_01,0");
+    Replace(dir_ / "Table_Character.csv", "1,Character_Ninja", "0,Character_Ninja");
+    Replace(dir_ / "Table_StageClearReward.csv", "1,2,2,3,3,4,5,6,8", "1,2,2,3,3,4,5,6");
+    Replace(dir_ / "Table_TrailEffect.csv", "\r\n5,", "\r\n5.5,");
+
+    const DataCheckResult result = CheckTables({dir_, kAssets, false});
+    const std::vector<std::string> expected = {
+        "Table_Common.csv:13:2: column \"Value\": 5 is outside 1 to 3",
+        "Table_Common.csv:0:0: X3ADRatio, X4ADRatio and X5ADRatio add up to 105, not 100",
+        "Table_Stage.csv:0:0: stage numbers must run from 1 to 70 without gaps: 7 is missing",
+        "Table_Stage.csv:0:0: stage numbers must run from 1 to 70 without gaps: 16 is missing",
+    };
+    const std::vector<std::string> lines = Lines(result, dir_);
+    for (const std::string& line : expected) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+    const std::vector<std::string> cells = {
+        "Table_Stage.csv:11:7: column \"Bonus\": 2 is outside 0 to 1",
+        "Table_Character.csv:3:1: Already contains character number : 0",
+        "Table_Character.csv:0:0: character numbers must run from 0 to 6 without gaps: 1 is "
+        "missing",
+        "Table_HorizontalBar.csv:4:2: column \"Price\": \"cheap\" is not an integer",
+        "Table_HorizontalBar.csv:5:2: column \"Price\": -800 is below 0",
+        "Table_TrailEffect.csv:7:1: column \"Type\": \"5.5\" is not an integer",
+        "Table_BathRoom.csv:2:5: column \"ImageSize\": 0 is not above 0",
+        "Table_StageClearReward.csv:3:9: column \"8\" is missing from the row",
+    };
+    for (const std::string& line : cells) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+    EXPECT_GE(result.problems.size(), expected.size() + cells.size());
+}
+
+TEST_F(DataCheckTest, NamedResourcesMustExist) {
+    const fs::path tables = dir_ / "Table";
+    WriteText(tables / "Table_Character.csv",
+              "No,Prefab,Image\n0,Character_Basic,Character_Basic\n");
+    WriteText(dir_ / "Resources/Prefabs/Character/Character_Basic.prefab.json", "{}");
+
+    auto characterLines = [&](bool resources) {
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(CheckTables({tables, dir_, resources}), tables)) {
+            if (line.rfind("Table_Character.csv", 0) == 0) lines.push_back(line);
+        }
+        return lines;
+    };
+    EXPECT_EQ(characterLines(true),
+              std::vector<std::string>{"Table_Character.csv:2:3: no resource "
+                                       "Resources/Sprites/UI/Character/Character_Basic.png"});
+    EXPECT_EQ(characterLines(false), std::vector<std::string>{});
+    // The other six tables are missing, each named once.
+    const DataCheckResult result = CheckTables({tables, dir_, false});
+    EXPECT_EQ(result.tablesRead, 1);
+    EXPECT_EQ(Lines(result, tables).front(), "Table_Common.csv:0:0: no file Table/Table_Common");
+}
+
+TEST_F(DataCheckTest, BinaryExitCodes) {
+    const std::string tool = std::string(RAGSWING_BINARY_DIR) + "/bin/ragswing-data";
+    fs::copy(kTables, dir_);
+    auto run = [&](const std::string& args) {
+        const std::string out = (dir_ / "out.txt").string();
+        const int status = std::system((tool + " " + args + " > " + out).c_str());
+        return std::pair{WEXITSTATUS(status), ReadText(out)};
+    };
+    auto [cleanCode, cleanOut] = run("check --no-resources --tables " + dir_.string());
+    EXPECT_EQ(cleanCode, 0) << cleanOut;
+    EXPECT_NE(cleanOut.find("0 problems"), std::string::npos) << cleanOut;
+
+    Replace(dir_ / "Table_HorizontalBar.csv", "2,500,", "2,cheap,");
+    auto [badCode, badOut] = run("check --no-resources --tables " + dir_.string());
+    EXPECT_EQ(badCode, 1);
+    EXPECT_NE(badOut.find((dir_ / "Table_HorizontalBar.csv").string() +
+                          ":4:2: column \"Price\": \"cheap\" is not an integer\n"),
+              std::string::npos)
+        << badOut;
+    EXPECT_NE(badOut.find("1 problem\n"), std::string::npos) << badOut;
+
+    EXPECT_EQ(run("frobnicate").first, 2);
+}
+
+}  // namespace

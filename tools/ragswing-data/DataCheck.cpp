@@ -1,0 +1,374 @@
+#include "tools/ragswing-data/DataCheck.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Kind = TableProblem::Kind;
+
+// Resource folders the rows name, below assets/Resources.
+constexpr std::string_view kStagePrefabs = "Prefabs/Stage/";
+constexpr std::string_view kProgressPrefabs = "Prefabs/UI/Item/StageProgress/";
+constexpr std::string_view kStageSprites = "Sprites/UI/Stage/";
+constexpr std::string_view kCharacterPrefabs = "Prefabs/Character/";
+constexpr std::string_view kCharacterSprites = "Sprites/UI/Character/";
+constexpr std::string_view kBarPrefabs = "Prefabs/HorizontalBar/";
+constexpr std::string_view kBarSprites = "Sprites/UI/HorizontalBar/";
+constexpr std::string_view kTrailPrefabs = "Prefabs/Effect/TrailEffect/Trail/";
+constexpr std::string_view kEffectPrefabs = "Prefabs/Effect/TrailEffect/Effect/";
+constexpr std::string_view kTrailSprites = "Sprites/UI/Trail/";
+constexpr std::string_view kBathRoomSprites = "Sprites/UI/Bathroom/";
+// Trail and effect names that attach nothing.
+constexpr std::string_view kNone = "NONE";
+
+// Checks of one table's rows, after the game's own reading reported its data errors.
+class TableChecker {
+public:
+    TableChecker(const DataCheckOptions& options, const CsvTable& table, std::string file,
+                 std::vector<TableProblem>& problems)
+        : options_(options),
+          table_(table),
+          file_(std::move(file)),
+          problems_(problems),
+          sink_([this](const TableProblem& p) {
+              // The game already reported data errors and duplicates; keep only our checks.
+              if (p.kind == Kind::Check) problems_.push_back(p);
+          }) {}
+
+    // Calls `check` for every row with a reader whose own data errors are not reported again.
+    template <class F>
+    void EachRow(F&& check) {
+        for (const CsvRow& row : table_.rows) {
+            RowReader r(table_, row, file_, sink_);
+            check(row, r);
+        }
+    }
+
+    // An int column read as the game reads it, also checked for being written as an integer.
+    static bool Int(const CsvRow& row, RowReader& r, std::string_view column, int& out) {
+        if (!r.Int(column, out)) return false;
+        const CsvCell* cell = row.Find(column);
+        if (cell->kind != CsvValueKind::Int) {
+            r.Report(Kind::Check, column,
+                     fmt::format("column \"{}\": \"{}\" should be written as an integer", column,
+                                 cell->text));
+        }
+        return true;
+    }
+
+    static void Range(RowReader& r, std::string_view column, int value, int low, int high) {
+        if (value < low || value > high) {
+            r.Report(Kind::Check, column,
+                     high == INT32_MAX
+                         ? fmt::format("column \"{}\": {} is below {}", column, value, low)
+                         : fmt::format("column \"{}\": {} is outside {} to {}", column, value, low,
+                                       high));
+        }
+    }
+
+    static bool NonEmpty(RowReader& r, std::string_view column, const std::string& text) {
+        if (!text.empty()) return true;
+        r.Report(Kind::Check, column, fmt::format("column \"{}\" is empty", column));
+        return false;
+    }
+
+    // A resource named by a cell: `folder` + `name` + `extension` below assets/Resources.
+    void Resource(RowReader& r, std::string_view column, std::string_view folder,
+                  const std::string& name, std::string_view extension) {
+        if (!NonEmpty(r, column, name) || !options_.checkResources) return;
+        const std::string path = fmt::format("{}{}{}", folder, name, extension);
+        std::error_code ec;
+        if (!fs::is_regular_file(options_.assetsDir / "Resources" / path, ec)) {
+            r.Report(Kind::Check, column, fmt::format("no resource Resources/{}", path));
+        }
+    }
+    void Prefab(RowReader& r, std::string_view column, std::string_view folder,
+                const std::string& name) {
+        Resource(r, column, folder, name, ".prefab.json");
+    }
+    void Sprite(RowReader& r, std::string_view column, std::string_view folder,
+                const std::string& name) {
+        Resource(r, column, folder, name, ".png");
+    }
+
+    // A whole-table problem (row 0, column 0).
+    void Table(std::string message) {
+        problems_.push_back({Kind::Check, file_, 0, 0, std::move(message)});
+    }
+
+    // Numbers that must run from `first` without gaps (the game enumerates them by count).
+    void Contiguous(const std::vector<int>& numbers, int first, std::string_view what) {
+        const std::set<int> present(numbers.begin(), numbers.end());
+        if (present.empty()) return;
+        const int last = std::max(*present.rbegin(), first);
+        for (int no = first; no <= last; ++no) {
+            if (present.count(no) == 0) {
+                Table(fmt::format("{} numbers must run from {} to {} without gaps: {} is missing",
+                                  what, first, last, no));
+            }
+        }
+    }
+
+    const DataCheckOptions& options_;
+    const CsvTable& table_;
+    std::string file_;
+    std::vector<TableProblem>& problems_;
+    TableProblemSink sink_;
+};
+
+void CheckStage(TableChecker& t) {
+    std::vector<int> numbers;
+    t.EachRow([&](const CsvRow& row, RowReader& r) {
+        int no = 0, bonus = 0;
+        std::string folder, prefab, name, progress, image;
+        if (TableChecker::Int(row, r, "No", no)) {
+            TableChecker::Range(r, "No", no, 1, INT32_MAX);
+            numbers.push_back(no);
+        }
+        if (TableChecker::Int(row, r, "Bonus", bonus)) TableChecker::Range(r, "Bonus", bonus, 0, 1);
+        if (r.Text("Folder", folder) && r.Text("Prefab", prefab) &&
+            TableChecker::NonEmpty(r, "Folder", folder)) {
+            t.Prefab(r, "Prefab", kStagePrefabs, folder + "/" + prefab);
+        }
+        if (r.Text("Name", name)) TableChecker::NonEmpty(r, "Name", name);
+        if (r.Text("Progress", progress)) t.Prefab(r, "Progress", kProgressPrefabs, progress);
+        if (r.Text("ImageName", image)) t.Sprite(r, "ImageName", kStageSprites, image);
+    });
+    t.Contiguous(numbers, 1, "stage");
+}
+
+void CheckCharacter(TableChecker& t) {
+    std::vector<int> numbers;
+    t.EachRow([&](const CsvRow& row, RowReader& r) {
+        int no = 0;
+        std::string prefab, image;
+        if (TableChecker::Int(row, r, "No", no)) {
+            TableChecker::Range(r, "No", no, 0, INT32_MAX);
+            numbers.push_back(no);
+        }
+        if (r.Text("Prefab", prefab)) t.Prefab(r, "Prefab", kCharacterPrefabs, prefab);
+        if (r.Text("Image", image)) t.Sprite(r, "Image", kCharacterSprites, image);
+    });
+    // Character 0 is owned from the first launch; the shop lists 0 to count - 1.
+    t.Contiguous(numbers, 0, "character");
+}
+
+void CheckHorizontalBar(TableChecker& t) {
+    std::vector<int> numbers;
+    t.EachRow([&](const CsvRow& row, RowReader& r) {
+        int no = 0, price = 0;
+        std::string prefab, image;
+        if (TableChecker::Int(row, r, "No", no)) {
+            TableChecker::Range(r, "No", no, 0, INT32_MAX);
+            numbers.push_back(no);
+        }
+        if (TableChecker::Int(row, r, "Price", price)) {
+            TableChecker::Range(r, "Price", price, 0, INT32_MAX);
+        }
+        if (r.Text("Prefab", prefab)) t.Prefab(r, "Prefab", kBarPrefabs, prefab);
+        if (r.Text("Image", image)) t.Sprite(r, "Image", kBarSprites, image);
+    });
+    t.Contiguous(numbers, 0, "horizontal bar");
+}
+
+void CheckTrailEffect(TableChecker& t) {
+    std::vector<int> numbers;
+    t.EachRow([&](const CsvRow& row, RowReader& r) {
+        int no = 0, price = 0;
+        std::string image;
+        if (TableChecker::Int(row, r, "Type", no)) {
+            TableChecker::Range(r, "Type", no, 0, INT32_MAX);
+            numbers.push_back(no);
+        }
+        if (TableChecker::Int(row, r, "Price", price)) {
+            TableChecker::Range(r, "Price", price, 0, INT32_MAX);
+        }
+        auto names = [&](const auto& columns, std::string_view folder) {
+            for (std::string_view column : columns) {
+                std::string name;
+                if (r.Text(column, name) && name != kNone) t.Prefab(r, column, folder, name);
+            }
+        };
+        names(TRAIL_COLUMNS, kTrailPrefabs);
+        names(EFFECT_COLUMNS, kEffectPrefabs);
+        if (r.Text("ImageName", image)) t.Sprite(r, "ImageName", kTrailSprites, image);
+    });
+    t.Contiguous(numbers, 0, "trail effect");
+}
+
+void CheckBathRoom(TableChecker& t) {
+    std::map<int, std::vector<int>> numbersByKind;
+    t.EachRow([&](const CsvRow& row, RowReader& r) {
+        int kind = 0, no = 0, cost = 0;
+        float size = 0.0f, x = 0.0f, y = 0.0f;
+        std::string image;
+        const bool kindOk = TableChecker::Int(row, r, "ItemType", kind);
+        if (kindOk) TableChecker::Range(r, "ItemType", kind, 0, BATHROOM_ITEM_TYPE_COUNT - 1);
+        if (TableChecker::Int(row, r, "No", no)) {
+            TableChecker::Range(r, "No", no, 1, INT32_MAX);
+            if (kindOk) numbersByKind[kind].push_back(no);
+        }
+        TableChecker::Int(row, r, "Cost", cost);  // negative: unlocked by a rewarded video
+        if (r.Float("ImageSize", size) && !(size > 0.0f)) {
+            r.Report(Kind::Check, "ImageSize",
+                     fmt::format("column \"ImageSize\": {} is not above 0", size));
+        }
+        r.Float("ImagePosX", x);
+        r.Float("ImagePosY", y);
+        if (r.Text("ImageName", image)) t.Sprite(r, "ImageName", kBathRoomSprites, image);
+    });
+    static constexpr const char* kKindNames[BATHROOM_ITEM_TYPE_COUNT] = {
+        "Wall",    "Floor",     "Toilet",      "Shower",       "Sink",
+        "Cabinet", "WallProps", "TallCabinet", "WasingMachine"};
+    for (const auto& [kind, numbers] : numbersByKind) {
+        if (kind >= 0 && kind < BATHROOM_ITEM_TYPE_COUNT) {
+            t.Contiguous(numbers, 1, fmt::format("{} item", kKindNames[kind]));
+        }
+    }
+    // A new save owns and shows item 1 of the wall, the floor and the toilet.
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto it = numbersByKind.find(kind);
+        if (it == numbersByKind.end() ||
+            std::find(it->second.begin(), it->second.end(), 1) == it->second.end()) {
+            t.Table(fmt::format("{} item 1 is missing (every new save owns it)", kKindNames[kind]));
+        }
+    }
+}
+
+void CheckStageClearReward(TableChecker& t) {
+    std::vector<int> numbers;
+    t.EachRow([&](const CsvRow& row, RowReader& r) {
+        int no = 0;
+        if (TableChecker::Int(row, r, "Type", no)) {
+            TableChecker::Range(r, "Type", no, 0, INT32_MAX);
+            numbers.push_back(no);
+        }
+        for (int step = 1; step <= SCORE_BOARD_STEP_COUNT; ++step) {
+            const std::string column = std::to_string(step);
+            int multiplier = 0;
+            if (TableChecker::Int(row, r, column, multiplier)) {
+                TableChecker::Range(r, column, multiplier, 1, INT32_MAX);
+            }
+        }
+    });
+    if (numbers.empty()) t.Table("no score-board reward rows");
+    t.Contiguous(numbers, 0, "stage clear reward");
+}
+
+void CheckCommon(TableChecker& t) {
+    std::map<std::string, int> values;
+    t.EachRow([&](const CsvRow& row, RowReader& r) {
+        std::string name;
+        int value = 0;
+        if (!r.Text("Name", name)) return;
+        const bool known = std::find(std::begin(COMMON_NAMES), std::end(COMMON_NAMES), name) !=
+                           std::end(COMMON_NAMES);
+        if (!known) {
+            r.Report(Kind::Check, "Name",
+                     fmt::format("unknown common value \"{}\" (the game ignores it)", name));
+            return;
+        }
+        if (values.count(name) != 0) {
+            r.Report(Kind::Check, "Name",
+                     fmt::format("common value \"{}\" is set twice (the last one wins)", name));
+        }
+        if (!TableChecker::Int(row, r, "Value", value)) return;
+        values[name] = value;
+        int low = 0, high = INT32_MAX;
+        if (name == "MaxKeyCount") low = 1, high = 3;  // the save holds at most 3 keys
+        if (name == "X3ADRatio" || name == "X4ADRatio" || name == "X5ADRatio" ||
+            name == "CharacterGaugeMin" || name == "CharacterGaugeMax") {
+            high = 100;
+        }
+        TableChecker::Range(r, "Value", value, low, high);
+    });
+    for (std::string_view name : COMMON_NAMES) {
+        if (values.count(std::string(name)) == 0) {
+            t.Table(fmt::format("common value \"{}\" is missing (the game uses 0)", name));
+        }
+    }
+    auto value = [&](const char* name) { return values.count(name) ? values[name] : 0; };
+    if (value("CharacterGaugeMin") > value("CharacterGaugeMax")) {
+        t.Table("CharacterGaugeMin is above CharacterGaugeMax");
+    }
+    const int ratios = value("X3ADRatio") + value("X4ADRatio") + value("X5ADRatio");
+    if (ratios != 100) {
+        t.Table(fmt::format("X3ADRatio, X4ADRatio and X5ADRatio add up to {}, not 100", ratios));
+    }
+}
+
+}  // namespace
+
+DataCheckResult CheckTables(const DataCheckOptions& options) {
+    struct Entry {
+        std::string_view name;
+        void (DataTables::*load)(const CsvTable*, const TableProblemSink&);
+        void (*check)(TableChecker&);
+    };
+    // The game's loading order.
+    const Entry entries[] = {
+        {table_files::Common, &DataTables::LoadCommon, &CheckCommon},
+        {table_files::Stage, &DataTables::LoadStage, &CheckStage},
+        {table_files::Character, &DataTables::LoadCharacter, &CheckCharacter},
+        {table_files::HorizontalBar, &DataTables::LoadHorizontalBar, &CheckHorizontalBar},
+        {table_files::TrailEffect, &DataTables::LoadTrailEffect, &CheckTrailEffect},
+        {table_files::BathRoom, &DataTables::LoadBathRoom, &CheckBathRoom},
+        {table_files::StageClearReward, &DataTables::LoadStageClearReward, &CheckStageClearReward},
+    };
+    DataCheckResult result;
+    DataTables tables;
+    for (const Entry& entry : entries) {
+        // "Table/Table_Stage" lies at <tables>/Table_Stage.csv.
+        const std::string base = fs::path(std::string(entry.name)).filename().string() + ".csv";
+        const std::string file = (options.tablesDir / base).string();
+        csv::ReadStatus status{};
+        const auto text = csv::ReadFileText(options.tablesDir / base, status);
+        if (!text) {
+            result.problems.push_back({TableProblem::Kind::DataError, file, 0, 0,
+                                       status == csv::ReadStatus::Missing
+                                           ? fmt::format("no file {}", entry.name)
+                                           : fmt::format("cannot read {}", entry.name)});
+            continue;
+        }
+        ++result.tablesRead;
+        if (text->replacedBytes) {
+            result.problems.push_back(
+                {Kind::Check, file, 0, 0,
+                 fmt::format("some bytes are not valid {} text", text->encoding)});
+        }
+        const CsvTable table = csv::ParseData(text->text);
+        result.rowsRead += static_cast<int>(table.rows.size());
+        std::vector<TableProblem> found;
+        // The game's own reading, its problems named in this folder.
+        (tables.*entry.load)(&table, [&](const TableProblem& p) {
+            found.push_back(p);
+            found.back().file = file;
+        });
+        TableChecker checker(options, table, file, found);
+        entry.check(checker);
+        // The game's problems and the checker's, in row order.
+        std::stable_sort(
+            found.begin(), found.end(),
+            [](const TableProblem& a, const TableProblem& b) { return a.line < b.line; });
+        result.problems.insert(result.problems.end(), found.begin(), found.end());
+    }
+    return result;
+}
+
+std::string FormatProblem(const TableProblem& problem) {
+    return fmt::format("{}:{}:{}: {}", problem.file, problem.line, problem.column, problem.message);
+}
+
+std::string FormatSummary(const DataCheckResult& result) {
+    const size_t n = result.problems.size();
+    return fmt::format("ragswing-data: {} of 7 tables read, {} rows, {} {}", result.tablesRead,
+                       result.rowsRead, n, n == 1 ? "problem" : "problems");
+}
