@@ -10,8 +10,10 @@
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"  // managers register their types in their .cpp
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -81,13 +83,11 @@ protected:
             }
             return false;
         }
-        if (initDone_) return false;
         cachedTransform_ = transform();
         cachedGameObject_ = gameObject();
         InstanceID = GetInstanceID();
         m_Instance = self;
-        initDone_ = true;
-        return true;
+        return !std::exchange(initDone_, true);
     }
 
     static inline engine::Ref<T> m_Instance;
