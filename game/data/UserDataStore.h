@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/storage/Preferences.h"
 #include "game/data/BathRoomItemType.h"
@@ -33,6 +34,9 @@ public:
     /// nullptr means the game's installed preferences (engine::PlayerPrefs), looked up per call.
     explicit UserDataStore(std::string cipherKey, engine::IPreferences* preferences = nullptr);
     virtual ~UserDataStore() = default;
+
+    /// Replaces the cipher key (the manager takes it from the settings when it loads).
+    void SetCipherKey(std::string cipherKey) { cipherKey_ = std::move(cipherKey); }
 
     /// Reads the stored record (or recovers, see above), repairs it, saves it and refreshes the
     /// backup. Returns where the record came from.
