@@ -196,7 +196,9 @@ private:
     void ChooseFonts();
     std::vector<Run> RunsOf(int begin, int end) const;
     void MeasureParagraph(const Paragraph& p);
-    void BreakParagraph(const Paragraph& p, std::vector<std::pair<int, int>>& lines) const;
+    void BreakParagraph(const Paragraph& p, std::vector<std::pair<int, int>>& lines);
+    float MeasureLine(const Paragraph& p, int begin, int end);
+    int InkEnd(int begin, int end) const;
     void PlaceLine(const Paragraph& p, int begin, int end, TextLayoutResult& out);
     ShapeParams ParamsFor(const Run& r, const Paragraph& p) const;
 
@@ -292,7 +294,7 @@ void Layouter::ChooseFonts() {
             if (!IsRealScript(ScriptOf(cp)) && i > p.begin &&
                 levels_[size_t(i)] == levels_[size_t(i - 1)]) {
                 const int prev = font_[size_t(i - 1)];
-                if (fonts_.font(prev).HasGlyph(cp) || IsMark(cp)) f = prev;
+                if (fonts_.font(prev).HasGlyph(cp)) f = prev;
             }
             if (f < 0) f = fonts_.FontFor(cp);
             if (f == 0 && !fonts_.font(0).HasGlyph(cp)) WarnMissingGlyph(cp);
@@ -336,7 +338,26 @@ void Layouter::MeasureParagraph(const Paragraph& p) {
     }
 }
 
-void Layouter::BreakParagraph(const Paragraph& p, std::vector<std::pair<int, int>>& lines) const {
+int Layouter::InkEnd(int begin, int end) const {
+    while (end > begin && IsSpace(cps_[size_t(end - 1)])) --end;
+    return end;
+}
+
+// Width of a line as it will be drawn: shaped alone, trailing spaces dropped.
+float Layouter::MeasureLine(const Paragraph& p, int begin, int end) {
+    if (fonts_.empty()) return 0;
+    const int inkEnd = InkEnd(begin, end);
+    float width = 0;
+    for (const Run& r : RunsOf(begin, inkEnd)) {
+        glyphs_.clear();
+        fonts_.font(r.font).Shape(cps_.data() + begin, inkEnd - begin, r.begin - begin,
+                                  r.end - r.begin, ParamsFor(r, p), s_.fontSize, glyphs_);
+        for (const ShapedGlyph& g : glyphs_) width += g.xAdvance;
+    }
+    return width;
+}
+
+void Layouter::BreakParagraph(const Paragraph& p, std::vector<std::pair<int, int>>& lines) {
     const bool wrapping = s_.wrap && s_.boxWidth > 0;
     int lineStart = p.begin;
     if (p.begin == p.end) {
@@ -375,6 +396,32 @@ void Layouter::BreakParagraph(const Paragraph& p, std::vector<std::pair<int, int
                 }
             }
         }
+        // Shaped alone, a line can come out wider than its pieces measured in the paragraph (an
+        // Arabic letter cut from its word takes its wider final form): step back until it fits.
+        // Only lines within an em of the edge can be affected.
+        auto nearEdge = [&] {
+            float estimate = 0;
+            for (int k = lineStart; k < InkEnd(lineStart, end); ++k)
+                estimate += advance_[size_t(k)];
+            return estimate > s_.boxWidth - s_.fontSize;
+        };
+        while (wrapping && end > lineStart + 1 && nearEdge() &&
+               MeasureLine(p, lineStart, end) > s_.boxWidth + 0.01f) {
+            int previous = -1;
+            for (int k = end - 1; k > lineStart; --k)
+                if (canBreakBefore(k)) {
+                    previous = k;
+                    break;
+                }
+            if (previous > lineStart) {
+                end = previous;
+            } else {
+                --end;
+                while (end > lineStart + 1 &&
+                       (IsMark(cps_[size_t(end)]) || advance_[size_t(end)] == 0.0f))
+                    --end;
+            }
+        }
         lines.emplace_back(lineStart, end);
         lineStart = end;
     }
@@ -382,7 +429,7 @@ void Layouter::BreakParagraph(const Paragraph& p, std::vector<std::pair<int, int
 
 void Layouter::PlaceLine(const Paragraph& p, int begin, int end, TextLayoutResult& out) {
     TextLine line;
-    line.byteStart = bytes_[size_t(begin)];
+    line.byteStart = begin < int(bytes_.size()) ? bytes_[size_t(begin)] : textBytes_;
     line.byteEnd = end < int(bytes_.size()) ? bytes_[size_t(end)] : textBytes_;
     if (begin == end) line.byteEnd = line.byteStart;
     line.rightToLeft = p.level & 1;

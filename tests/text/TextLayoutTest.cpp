@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -275,6 +276,45 @@ TEST_F(TextLayoutTest, CharactersNoFontHasAreReportedOnce) {
     EXPECT_NE(warnings[0].find("U+4E01"), std::string::npos);
     ASSERT_EQ(r.quads.size(), 2u);  // still drawn, as the missing-glyph box
     EXPECT_EQ(r.quads[0].glyph, 0u);
+}
+
+TEST_F(TextLayoutTest, RandomMixedTextKeepsLinesInOrderAndWithinTheBox) {
+    // Pieces of every kind the layout treats differently, joined at random.
+    const char* pieces[] = {"Loading",  " ",        "  ",   "\n",     "12",      "-",    "مرحبا",
+                            "ٍ",         "読み込み", "。",   "「",     "로딩",    "Đang", "\xff",
+                            "\xe4\xb8", "\t",       "\r\n", "\u200d", "e\u0301", "...",  "\u4e01"};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int count = int(rng() % 24);
+        for (int i = 0; i < count; ++i) text += pieces[rng() % std::size(pieces)];
+        TextLayoutSettings s;
+        s.fontSize = float(8 + rng() % 40);
+        s.boxWidth = float(rng() % 3 == 0 ? 0 : 1 + rng() % 400);
+        s.boxHeight = float(rng() % 200);
+        s.horizontal = HorizontalAlignment(rng() % 3);
+        s.vertical = VerticalAlignment(rng() % 3);
+        TextLayoutResult r = Layout(text, s);
+        ASSERT_FALSE(r.lines.empty()) << round;
+        uint32_t last = 0;
+        for (const TextLine& l : r.lines) {
+            EXPECT_LE(l.byteStart, l.byteEnd) << round;
+            EXPECT_GE(l.byteStart, last) << round;
+            EXPECT_LE(l.byteEnd, text.size()) << round;
+            last = l.byteEnd;
+            // A line wider than the box holds a single unbreakable piece only.
+            if (s.boxWidth > 0 && l.width > s.boxWidth + 0.5f) {
+                EXPECT_LE(l.quadCount, 3)
+                    << round << ": line of " << l.quadCount << " glyphs: " << LineText(text, l)
+                    << " width " << l.width << " box " << s.boxWidth << " size " << s.fontSize;
+            }
+        }
+        for (const GlyphQuad& q : r.quads) {
+            EXPECT_LE(q.x0, q.x1);
+            EXPECT_LE(q.y0, q.y1);
+            EXPECT_LT(q.byteOffset, text.size());
+        }
+    }
 }
 
 TEST(Utf8Test, DecodesValidAndReplacesEachBadByte) {
