@@ -83,9 +83,7 @@ bool LayerNames::LoadFile(const std::filesystem::path& file) {
                 Log::Error("{}: layers[{}]: expected a string", shown, i);
                 return false;
             }
-            // A blank entry keeps the built-in name, so a project list need not repeat them.
-            if (!layers[i].get_ref<const std::string&>().empty())
-                next[i] = layers[i].get<std::string>();
+            next[i] = layers[i].get<std::string>();  // "" leaves the layer unnamed
         }
     } else if (layers.is_object()) {
         for (auto it = layers.begin(); it != layers.end(); ++it) {

@@ -1,8 +1,8 @@
 #pragma once
 // LayerNames: the names of the 32 object layers, so prefabs and scenes can say "layer": "Player"
-// instead of a number. Layers 0, 1, 2, 4 and 5 carry the big engines' built-in names; the project's
-// own names come from the layers file in assets/ProjectSettings/ (read by RegisterSceneLoaders) or
-// from a module that calls Set at start-up.
+// instead of a number. Layers 0, 1, 2, 4 and 5 carry the big engines' built-in names until the
+// project's layers file, assets/ProjectSettings/Layers.json (the one the physics settings read for
+// the collision matrix), is read by RegisterSceneLoaders; a module may also call Set at start-up.
 
 #include <filesystem>
 #include <string>
@@ -24,9 +24,10 @@ public:
     /// Back to the built-in names only.
     static void ResetToBuiltIn();
 
-    /// Reads names from a JSON file holding {"layers": ...} as either a list of 32 names by index
-    /// ("" for unnamed) or an object of name: index. False (logged, names unchanged) when the file
-    /// is missing or malformed.
+    /// Reads names from a JSON file holding {"layers": ...} as either a list of up to 32 names by
+    /// index ("" for unnamed; layers past the list keep their names) or an object of name: index.
+    /// Other keys of the file are left to their readers. False (logged, names unchanged) when the
+    /// file is missing or malformed.
     static bool LoadFile(const std::filesystem::path& file);
     /// The project's layers file: <assets>/ProjectSettings/Layers.json.
     static std::filesystem::path ProjectFile();

@@ -7,6 +7,7 @@
 #include "TestComponents.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/LayerNames.h"
 #include "engine/scene/PrefabWriter.h"
 
 using namespace engine;
@@ -216,6 +217,20 @@ TEST_F(Prefabs, VariantRootInheritsAndOverrides) {
     EXPECT_EQ(BarAt(v, "")->delay, 7);
     EXPECT_EQ(BarAt(v, "")->label, "grip");
     EXPECT_EQ(BarAt(v, "Tip")->anchor.get(), v->transform());
+}
+
+TEST_F(Prefabs, LayerNamesComeFromTheProjectFile) {
+    std::ofstream(dir_ / "Layers.json")
+        << R"({"layers": ["Default", "", "", "", "", "", "", "", "Player"],
+                                             "tags": ["Player"]})";
+    ASSERT_TRUE(LayerNames::LoadFile(dir_ / "Layers.json"));
+    Prefab("Prefabs/Hero", R"({"layer": "Player", "children": [{"name": "Hand", "layer": 9}]})");
+    GameObject* hero = Resources::Load<GameObject>("Prefabs/Hero");
+    LayerNames::ResetToBuiltIn();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->layer(), 8);
+    EXPECT_EQ(At(hero, "Hand")->layer(), 9);
+    EXPECT_EQ(LayerNames::NameToLayer("TransparentFX"), 1);  // built-in names are back
 }
 
 }  // namespace
