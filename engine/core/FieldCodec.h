@@ -229,7 +229,10 @@ struct FieldCodec<Ref<T>> {
         if (!j.is_object())
             return detail::TypeMismatch(ctx, "{\"ref\": path} or {\"asset\": path}", j), false;
         if (auto it = j.find("asset"); it != j.end() && it->is_string()) {
-            T* asset = Resources::Load<T>(it->template get<std::string>());
+            // Checked first so that a missing asset is reported once, by the file's loader.
+            T* asset = Resources::Exists<T>(it->template get<std::string>())
+                           ? Resources::Load<T>(it->template get<std::string>())
+                           : nullptr;
             if (!asset)
                 return ctx.Error("missing asset \"" + it->template get<std::string>() + "\""),
                        false;

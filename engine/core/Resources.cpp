@@ -84,6 +84,19 @@ Object* Resources::LoadTyped(std::type_index type, std::string_view path) {
     return nullptr;
 }
 
+bool Resources::ExistsTyped(std::type_index type, std::string_view path) {
+    Cache& c = C();
+    std::string key(path);
+    if (c.assets.count({type, key})) return true;
+    auto li = c.loaders.find(type);
+    if (li == c.loaders.end() || key.find("..") != std::string::npos) return false;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const std::string& ext : li->second.extensions)
+        if (fs::is_regular_file(fs::path(root()) / (key + ext), ec)) return true;
+    return false;
+}
+
 GameObject* Resources::LoadPrefabRoot(std::string_view path) {
     auto* prefab = dynamic_cast<PrefabAsset*>(LoadTyped(std::type_index(typeid(GameObject)), path));
     return prefab ? prefab->root() : nullptr;

@@ -54,6 +54,16 @@ public:
         }
     }
     static Object* LoadTyped(std::type_index type, std::string_view path);
+    /// True when Load<T>(path) would find something (cached, or a file a loader reads), without
+    /// loading or logging: lets a file loader report a missing asset in its own one line.
+    template <class T>
+    static bool Exists(std::string_view path) {
+        if constexpr (std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>)
+            return ExistsTyped(std::type_index(typeid(GameObject)), path);
+        else
+            return ExistsTyped(std::type_index(typeid(T)), path);
+    }
+    static bool ExistsTyped(std::type_index type, std::string_view path);
     static GameObject* LoadPrefabRoot(std::string_view path);
 
     /// Registers an asset made in code (tests, built-in meshes) under a path.
