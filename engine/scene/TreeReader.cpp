@@ -383,9 +383,7 @@ GameObject* TreeReader::ReadInstance(const nlohmann::json& j, Transform* parent)
         for (size_t k = i; k < stack.size(); ++k) chain += stack[k]->resourcePath_ + " -> ";
         return Error("nesting cycle: " + chain + prefab), nullptr;
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::path(Resources::root()) / (prefab + ".prefab.json"), ec))
+    if (!Resources::Exists<GameObject>(prefab))
         return Error("missing prefab \"" + prefab + "\""), nullptr;
     GameObject* templ = Resources::LoadPrefabRoot(prefab);
     if (!templ) {

@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{
             "broken/BadOverridePath",
             {"broken/BadOverridePath.prefab.json: Stage01/Bar2: set[0].path: ", "\"Grip/Nope\""}},
+        BrokenCase{"broken/MissingAsset",
+                   {"broken/MissingAsset.prefab.json: Spawner/Muzzle: TestBar.prefab: ",
+                    "missing asset \"Prefabs/NoSuchBullet\""}},
         BrokenCase{"broken/SelfAsset",
                    {"broken/SelfAsset.prefab.json: Spawner/Muzzle: TestBar.prefab: ",
                     "cannot refer to itself"}},
