@@ -138,10 +138,13 @@ TEST_F(UserDataStoreTest, ARecordMadeElsewhereInTheStoredFormatLoads) {
     EXPECT_EQ(FullRecord(), store.userData());
     EXPECT_EQ(FULL_STORED, prefs.GetString(GAME_DATA_KEY));  // already repaired: same string
 
+    // Keys missing from the text (every list among them) are repaired like an empty record's.
     prefs.SetString(GAME_DATA_KEY, PARTIAL_STORED);
     EXPECT_EQ(Source::Stored, store.LoadAndRepair());
-    EXPECT_EQ(30, store.GetCoin());
-    EXPECT_EQ(3, store.CurrentStageNo());
+    UserData expected = NewRecord();
+    expected.currentCoin = 30;
+    expected.currentStageNo = 3;
+    EXPECT_EQ(expected, store.userData());
 }
 
 // ---- Unreadable saves ---------------------------------------------------------------------------
