@@ -52,6 +52,37 @@ TEST(ImageTest, PngFileRowsRunTopToBottom) {
     std::filesystem::remove(file);
 }
 
+std::vector<uint8_t> ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(ImageTest, DecodesEveryPictureKindToRgbaWithTheTopRowLast) {
+    // 16x16 pictures, red above blue, written by ffmpeg in several encodings.
+    const struct {
+        const char* file;
+        int top[3], bottom[3];  // expected colours; JPEG and grey are approximate
+    } cases[] = {
+        {"top-red.jpg", {254, 0, 0}, {0, 0, 254}},
+        {"top-red-alpha.png", {255, 0, 0}, {0, 0, 255}},
+        {"top-red-16bit.png", {255, 0, 0}, {0, 0, 255}},
+        {"top-red-palette.png", {255, 0, 0}, {0, 0, 255}},
+        {"top-red-gray.png", {76, 76, 76}, {29, 29, 29}},
+    };
+    for (const auto& c : cases) {
+        DecodedImage d = DecodeImage(
+            ReadFile(std::filesystem::path(RAGSWING_SOURCE_DIR "/tests/image/data") / c.file));
+        ASSERT_TRUE(d.ok()) << c.file << ": " << d.error;
+        ASSERT_EQ(d.image.width, 16) << c.file;
+        ASSERT_EQ(d.image.height, 16) << c.file;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(d.image.At(8, 15)[k], c.top[k], 12) << c.file << " top channel " << k;
+            EXPECT_NEAR(d.image.At(8, 0)[k], c.bottom[k], 12) << c.file << " bottom channel " << k;
+        }
+        EXPECT_EQ(d.image.At(3, 3)[3], 255) << c.file;
+    }
+}
+
 TEST(ImageTest, BadBytesGiveAnErrorNeverACrash) {
     std::vector<uint8_t> png = EncodePng(MakeTestImage());
     std::vector<uint8_t> truncated(png.begin(), png.begin() + png.size() / 2);
