@@ -34,7 +34,7 @@ private:
     static inline Vector3 value;
 };
 
-// ---- GetRotateVector --------------------------------------------------------------------------
+// ---- GetRotateVector ----------------------------------------------------------------------------
 
 struct RotateCase {
     const char* name;
