@@ -5,7 +5,8 @@
 //
 // The object format (prefabs and scenes share it):
 //   {
-//     "name": "Spinner",             // default: the file's name for a prefab root, "GameObject"
+//     "name": "Spinner",             // default: a prefab file's root takes the file's name, an
+//                                    // instance its prefab's root name, others "GameObject"
 //     "tag": "Untagged",
 //     "layer": "Default",            // a layer name (LayerNames) or a number 0..31
 //     "active": true,

@@ -41,7 +41,7 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& fileName, b
     // Built without waking, so a failure leaves nothing behind and no hook has run.
     std::vector<GameObject*> roots;
     for (const nlohmann::json& o : *list) {
-        GameObject* root = reader.ReadObject(o, nullptr, "GameObject");
+        GameObject* root = reader.ReadObject(o, nullptr, {});
         if (!root) break;
         roots.push_back(root);
     }

@@ -165,12 +165,12 @@ GameObject* TreeReader::ReadObject(const nlohmann::json& j, Transform* parent,
         Error("expected an object, got " + Describe(j));
         return nullptr;
     }
-    if (j.contains("prefab")) return ReadInstance(j, parent);
+    if (j.contains("prefab")) return ReadInstance(j, parent, defaultName);
 
-    std::string name = defaultName;
+    std::string name = defaultName.empty() ? std::string("GameObject") : defaultName;
     if (auto it = j.find("name"); it != j.end()) {
         if (!it->is_string()) {
-            objectPath_.push_back(defaultName);
+            objectPath_.push_back(name);
             PushField("name");
             detail::TypeMismatch(*this, "a string", *it);
             PopField();
@@ -204,7 +204,7 @@ bool TreeReader::ReadChildren(GameObject* go, const nlohmann::json& j) {
         return false;
     }
     for (const nlohmann::json& child : *it)
-        if (!ReadObject(child, go->transform(), "GameObject")) return false;
+        if (!ReadObject(child, go->transform(), {})) return false;
     return true;
 }
 
@@ -349,14 +349,18 @@ bool TreeReader::ReadComponentFields(Component* c, const nlohmann::json& j, bool
 
 // ==== 6. Prefab instances and their overrides ====================================================
 
-GameObject* TreeReader::ReadInstance(const nlohmann::json& j, Transform* parent) {
+GameObject* TreeReader::ReadInstance(const nlohmann::json& j, Transform* parent,
+                                     const std::string& defaultName) {
     // objectPath_ is restored by the caller's scope.
     const nlohmann::json& prefabJ = j["prefab"];
     const nlohmann::json* nameJ = j.contains("name") ? &j["name"] : nullptr;
     std::string prefab = prefabJ.is_string() ? prefabJ.get<std::string>() : std::string();
-    objectPath_.push_back(nameJ && nameJ->is_string()
-                              ? nameJ->get<std::string>()
-                              : (prefab.empty() ? "?" : LastSegment(prefab)));
+    std::string shownName = prefab.empty() ? std::string("?") : LastSegment(prefab);
+    if (nameJ && nameJ->is_string())
+        shownName = nameJ->get<std::string>();
+    else if (!defaultName.empty())
+        shownName = defaultName;
+    objectPath_.push_back(shownName);
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!kInstanceKeys.count(it.key())) {
             PushField(it.key());
@@ -394,7 +398,10 @@ GameObject* TreeReader::ReadInstance(const nlohmann::json& j, Transform* parent)
 
     GameObject* go = CloneWithoutWaking(templ, scene_, parent);
     if (!parent) builtRoots_.push_back(go);
-    if (nameJ) go->SetName(nameJ->get<std::string>());
+    if (nameJ)
+        go->SetName(nameJ->get<std::string>());
+    else if (!defaultName.empty())
+        go->SetName(defaultName);  // a variant's root is named after its own file
     objectPath_.back() = go->name();
     if (!ApplyObjectSettings(go, j)) return nullptr;
     if (auto it = j.find("set"); it != j.end()) {

@@ -33,8 +33,9 @@ public:
     TreeReader& operator=(const TreeReader&) = delete;
 
     /// Builds one object (and its subtree) under `parent`, or as a root. `defaultName` names it
-    /// when the JSON gives no name. Null on error; what was built stays attached under the root,
-    /// so destroying the roots cleans up.
+    /// when the JSON gives no name (a prefab file's root: the file's name); when empty, a plain
+    /// object is called "GameObject" and a prefab instance keeps its prefab root's name. Null on
+    /// error; what was built stays attached under its root, so DestroyBuiltRoots cleans up.
     GameObject* ReadObject(const nlohmann::json& j, Transform* parent,
                            const std::string& defaultName);
 
@@ -62,7 +63,8 @@ public:
     void RequestRef(std::string path, std::function<bool(GameObject*)> bind) override;
 
 private:
-    GameObject* ReadInstance(const nlohmann::json& j, Transform* parent);
+    GameObject* ReadInstance(const nlohmann::json& j, Transform* parent,
+                             const std::string& defaultName);
     bool ReadComponent(GameObject* go, const nlohmann::json& j, size_t index);
     bool ReadComponentFields(Component* c, const nlohmann::json& j, bool skipReserved);
     bool ApplyObjectSettings(GameObject* go, const nlohmann::json& j);

@@ -217,6 +217,10 @@ TEST_F(Prefabs, VariantRootInheritsAndOverrides) {
     EXPECT_EQ(BarAt(v, "")->delay, 7);
     EXPECT_EQ(BarAt(v, "")->label, "grip");
     EXPECT_EQ(BarAt(v, "Tip")->anchor.get(), v->transform());
+    // Unnamed, a variant's root takes its own file's name.
+    Prefab("Prefabs/GripPlain", R"({"prefab": "Prefabs/Grip"})");
+    ASSERT_NE(Resources::Load<GameObject>("Prefabs/GripPlain"), nullptr);
+    EXPECT_EQ(Resources::Load<GameObject>("Prefabs/GripPlain")->name(), "GripPlain");
 }
 
 TEST_F(Prefabs, LayerNamesComeFromTheProjectFile) {

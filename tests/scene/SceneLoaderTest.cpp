@@ -7,6 +7,7 @@
 #include "TestComponents.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/PrefabWriter.h"
 #include "engine/scene/Rotator.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/base/LogCapture.h"
@@ -58,6 +59,12 @@ TEST_F(Scenes, ReferencesCrossRootsByTheirNames) {
     EXPECT_EQ(bar->partner.get(), rt.scene().Find("Rig"));
     EXPECT_EQ(bar->anchor.get(), rt.scene().Find("Camera")->transform());
     EXPECT_TRUE(bar->gameObject()->activeInHierarchy());
+    // Written back, the references are the same root-named paths.
+    const nlohmann::json written = PrefabWriter::WriteScene(rt.scene().rootObjects());
+    EXPECT_EQ(written["objects"][0]["components"][0]["partner"],
+              nlohmann::json({{"ref", "Camera/Rig"}}));
+    EXPECT_EQ(written["objects"][0]["components"][0]["anchor"],
+              nlohmann::json({{"ref", "Camera"}}));
 }
 
 TEST_F(Scenes, MalformedSceneLeavesTheRunningSceneAsItWas) {
