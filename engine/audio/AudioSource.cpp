@@ -36,7 +36,8 @@ void AudioSource::Play() {
     audio.Stop(voice_);
     voice_ = {};
     AudioClipAsset* asset = clip.get();
-    if (!asset) return;
+    // A switched-off source stays quiet, as in the big engines.
+    if (!asset || !isActiveAndEnabled()) return;
     voice_ = audio.Play(asset->clip(), PlayOptions{volume, loop});
 }
 
@@ -55,7 +56,7 @@ void AudioSource::SetVolume(float value) {
 }
 
 void AudioSource::PlayOneShot(AudioClipAsset* other, float volumeScale) {
-    if (!other) return;
+    if (!other || !isActiveAndEnabled()) return;
     AudioDevice::Current().Play(other->clip(), PlayOptions{volume * volumeScale, false});
 }
 

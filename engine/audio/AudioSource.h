@@ -32,7 +32,8 @@ public:
     bool loop = false;         ///< repeat until stopped
     bool playOnAwake = true;   ///< play each time the object is switched on
 
-    /// Starts the clip from the beginning (stopping what this source was playing).
+    /// Starts the clip from the beginning (stopping what this source was playing). Does nothing
+    /// while the component is disabled or its object switched off.
     void Play();
     void Stop();
     bool isPlaying() const;

@@ -48,6 +48,8 @@ protected:
 TEST_F(AudioSourceTest, PlayOnAwakePlaysEachTimeTheObjectIsSwitchedOn) {
     AudioSource* source = MakeSource(true, false);
     EXPECT_FALSE(source->isPlaying());
+    source->Play();  // switched off: stays quiet
+    EXPECT_FALSE(source->isPlaying());
     for (int round = 0; round < 2; ++round) {
         source->gameObject()->SetActive(true);
         EXPECT_TRUE(source->isPlaying()) << "round " << round;
