@@ -224,9 +224,10 @@ bool TreeReader::ApplyObjectSettings(GameObject* go, const nlohmann::json& j) {
         PushField("layer");
         int layer = -1;
         if (it->is_number_integer()) {
-            layer = it->get<int>();
-            if (layer < 0 || layer >= LayerNames::kLayerCount)
-                Error("layer " + std::to_string(layer) + " is outside 0..31");
+            const int64_t n = it->get<int64_t>();
+            if (n < 0 || n >= LayerNames::kLayerCount)
+                Error("layer " + std::to_string(n) + " is outside 0..31");
+            layer = static_cast<int>(n);
         } else if (it->is_string()) {
             layer = LayerNames::NameToLayer(it->get<std::string>());
             if (layer < 0) Error("unknown layer \"" + it->get<std::string>() + "\"");
