@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -165,11 +166,29 @@ void ParseRows(std::string_view content, CleanUp cleanUp, std::vector<std::strin
 
 CsvTable ParseTable(std::string_view content, CleanUp cleanUp) {
     CsvTable table;
+    // For each header cell, the index of its name among the distinct names, so a row is built
+    // in one pass however many columns it has (a repeated name keeps its last column).
+    std::vector<std::size_t> nameOf;
+    std::size_t names = 0;
     ParseRows(content, cleanUp, table.header, [&](int line, std::vector<CsvCell> cells) {
+        if (nameOf.empty()) {
+            std::unordered_map<std::string_view, std::size_t> index;
+            for (const std::string& name : table.header) {
+                nameOf.push_back(index.emplace(name, index.size()).first->second);
+            }
+            names = index.size();
+        }
         CsvRow row;
         row.line = line;
+        std::vector<std::size_t> entryOf(names, SIZE_MAX);
         for (std::size_t j = 0; j < cells.size(); ++j) {
-            row.Set(table.header[j], static_cast<int>(j) + 1, std::move(cells[j]));
+            std::size_t& entry = entryOf[nameOf[j]];
+            if (entry == SIZE_MAX) {
+                entry = row.entries.size();
+                row.entries.push_back({table.header[j], 0, {}});
+            }
+            row.entries[entry].columnNo = static_cast<int>(j) + 1;
+            row.entries[entry].cell = std::move(cells[j]);
         }
         table.rows.push_back(std::move(row));
     });

@@ -65,14 +65,20 @@ TEST(CsvSplit, CommasOutsideQuotesOnly) {
 }
 
 TEST(CsvSplit, LongRowOfQuotedCells) {
-    // A row far longer than a backtracking regular expression could take on its stack.
+    // A row far longer than a backtracking regular expression could take on its stack, under a
+    // header just as wide.
     constexpr int kCells = 20000;
-    std::string row;
-    for (int i = 0; i < kCells; ++i) row += (i ? "," : "") + "\"v"s + std::to_string(i) + ",x\"";
-    const std::vector<std::string_view> cells = csv::SplitCells(row);
-    ASSERT_EQ(cells.size(), static_cast<size_t>(kCells));
-    EXPECT_EQ(csv::CleanCell(cells.front()), "v0,x");
-    EXPECT_EQ(csv::CleanCell(cells.back()), "v19999,x");
+    std::string header, row;
+    for (int i = 0; i < kCells; ++i) {
+        header += (i ? ",c" : "c") + std::to_string(i);
+        row += (i ? "," : "") + "\"v"s + std::to_string(i) + ",x\"";
+    }
+    const CsvTable table = csv::ParseData(header + "\r\n" + row + "\r\n");
+    ASSERT_EQ(table.rows.size(), 1u);
+    ASSERT_EQ(table.rows[0].entries.size(), static_cast<size_t>(kCells));
+    EXPECT_EQ(table.rows[0].Find("c0")->text, "v0,x");
+    EXPECT_EQ(table.rows[0].entries.back().cell.text, "v19999,x");
+    EXPECT_EQ(table.rows[0].entries.back().columnNo, kCells);
 }
 
 TEST(CsvCleanUp, QuotesEscapesAndBackslashes) {
