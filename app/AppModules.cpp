@@ -28,7 +28,7 @@ AppModules::~AppModules() = default;
 bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error) {
     state_->runtime = &runtime;
     std::string scene = o.scene;
-    if (scene.empty()) scene = (Paths::AssetsDir() / "Scenes" / "Sample.scene.json").string();
+    if (scene.empty()) scene = (Paths::AssetsDir() / "Scenes" / "Main.scene.json").string();
 #if RAGSWING_SCENE_READY
     RegisterSceneLoaders();
     if (!SceneLoader::Load(scene)) {

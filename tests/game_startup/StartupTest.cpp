@@ -1,0 +1,122 @@
+// Start-up as a player meets it: the eleven managers load in order, the saved stage comes back,
+// the agreement gate holds the lobby until the player agrees, and nothing waits forever.
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Settings.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/storage/Preferences.h"
+#include "game/core/GameManager.h"
+#include "game/data/UserDataManager.h"
+#include "game/services/AdMediationBridge.h"
+#include "game/services/AppEventsInit.h"
+#include "game/services/VKBannerAds.h"
+#include "game/ui/UIManager.h"
+
+using namespace engine;
+
+namespace {
+
+const std::vector<std::string> kChain = {"CSVReader",       "DataManager",       "UserDataManager",
+                                         "ResourceManager", "UIManager",         "InputManager",
+                                         "SkyboxManager",   "TrajectoryManager", "EffectManager",
+                                         "BathRoomManager", "AppEventsInit"};
+
+/// Writes a saved record as an earlier run of the game would have left it.
+void SaveBefore(const std::function<void(UserDataStore&)>& edit) {
+    UserDataStore store(Settings::Get().GetString("saveCipherKey"), &PlayerPrefs::Instance());
+    store.LoadAndRepair();
+    edit(store);
+    ASSERT_TRUE(store.Save());
+}
+
+/// A fresh game: new scene, empty preferences, managers forgotten.
+struct Game {
+    Runtime rt;
+    Game() {
+        EXPECT_TRUE(Settings::LoadDefault());
+        PlayerPrefs::Install(std::make_unique<MemoryPreferences>());
+        for (auto reset : {&GameManager::ResetForTests, &UIManager::ResetForTests,
+                           &UserDataManager::ResetForTests, &AppEventsInit::ResetForTests,
+                           &AdMediationBridge::ResetForTests, &VKBannerAds::ResetForTests})
+            reset();
+    }
+    /// Runs frames until `until` holds or `seconds` of game time pass; returns the time it took.
+    float RunUntil(const std::function<bool()>& until, float seconds = 10) {
+        float start = Time::time();
+        while (!until() && Time::time() - start < seconds) rt.Tick(1 / 60.0f);
+        return Time::time() - start;
+    }
+    GameManager* Start() {
+        GameManager* gm = GameManager::instance();
+        return gm;
+    }
+};
+
+TEST(Startup, EveryManagerReportsInOrderAndTheLobbyFollowsAnEarlierAgreement) {
+    Game g;
+    // A returning player: agreed before and saved at stage 7.
+    SaveBefore([](UserDataStore& s) {
+        s.SetAgreement(true);
+        s.SetCurrentStageNo(7);
+    });
+    GameManager* gm = g.Start();
+    float t = g.RunUntil([] { return UIManager::instance()->currentStep() == GameStep::Lobby; });
+    EXPECT_EQ(gm->loadReports(), kChain);
+    EXPECT_EQ(gm->currentStageNo, 7);
+    EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
+    EXPECT_TRUE(AdMediationBridge::instance()->bannerShown());
+    EXPECT_TRUE(VKBannerAds::instance()->bannerShown());
+    // 0.5 s before the chain, 0.5 s before the gate, plus the app-events service's own start.
+    EXPECT_GE(t, 1.0f);
+    EXPECT_LT(t, 1.5f);
+    EXPECT_TRUE(gm->gameObject()->dontDestroyOnLoad());
+}
+
+TEST(Startup, AFirstLaunchWaitsAtTheAgreementAndStartsAtStageOne) {
+    Game g;
+    GameManager* gm = g.Start();
+    g.RunUntil([] { return UIManager::instance()->currentPopup() == PopupType::Agreement; });
+    ASSERT_EQ(UIManager::instance()->currentPopup(), PopupType::Agreement);
+    EXPECT_EQ(gm->currentStageNo, 1) << "a saved stage below 1 starts at stage 1";
+    g.RunUntil([] { return false; }, 3);
+    EXPECT_NE(UIManager::instance()->currentStep(), GameStep::Lobby) << "no lobby before agreeing";
+    EXPECT_FALSE(AdMediationBridge::instance()->bannerShown());
+    // The popup runs the continuation it was given once the player agrees.
+    auto* go = UIParam<std::function<void()>>(UIManager::instance()->popupParameters(), 0);
+    ASSERT_NE(go, nullptr);
+    (*go)();
+    EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
+}
+
+TEST(Startup, AnAppEventsServiceThatNeverAnswersTimesOut) {
+    Game g;
+    SaveBefore([](UserDataStore& s) { s.SetAgreement(true); });
+    AppEventsInit* events = AppEventsInit::instance();
+    events->initDelay = 1000;  // never answers in this run
+    events->initTimeout = 2;
+    GameManager* gm = g.Start();
+    float t = g.RunUntil([gm] { return gm->loadCompleted(); });
+    EXPECT_TRUE(gm->loadCompleted());
+    EXPECT_NEAR(t, 0.5f + 2.0f, 0.05f);
+    EXPECT_EQ(gm->loadReports().size(), kChain.size()) << "each manager counted once";
+}
+
+TEST(Startup, DelayDoesNotRunTheActionOfADestroyedOwner) {
+    Game g;
+    GameManager* gm = g.Start();
+    GameObject* asker = GameObject::Create("asker");
+    Component* owner = asker->transform();
+    int ran = 0, unowned = 0;
+    gm->Delay(
+        0.1f, [&] { ++ran; }, owner);
+    gm->Delay(
+        0.1f, [&] { ++unowned; }, nullptr);
+    Destroy(asker);
+    g.RunUntil([] { return false; }, 0.5f);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(unowned, 1);
+}
+
+}  // namespace
