@@ -67,6 +67,17 @@ TEST_F(Scenes, ReferencesCrossRootsByTheirNames) {
               nlohmann::json({{"ref", "Camera"}}));
 }
 
+TEST_F(Scenes, ReferencesAreBoundBeforeAnyAwake) {
+    Runtime rt;
+    ASSERT_TRUE(SceneLoader::LoadText(R"({"objects": [
+        {"name": "First", "components": [{"type": "TestAwakeProbe", "other": {"ref": "Second/Child"}}]},
+        {"name": "Second", "children": [{"name": "Child"}]}]})",
+                                      "Order.scene.json"));
+    auto* probe = rt.scene().FindObjectOfType<TestAwakeProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(probe->otherBoundAtAwake);
+}
+
 TEST_F(Scenes, MalformedSceneLeavesTheRunningSceneAsItWas) {
     Runtime rt;
     GameObject::Create("Keep");

@@ -45,4 +45,9 @@ void TestTrigger::Reflect(engine::TypeBuilder<TestTrigger>& t) {
 }
 RAGSWING_REGISTER_COMPONENT(TestTrigger)
 
+void TestAwakeProbe::Reflect(engine::TypeBuilder<TestAwakeProbe>& t) {
+    t.Field("other", &TestAwakeProbe::other);
+}
+RAGSWING_REGISTER_COMPONENT(TestAwakeProbe)
+
 }  // namespace scene_test

@@ -63,4 +63,14 @@ public:
     static void Reflect(engine::TypeBuilder<TestTrigger>& t);
 };
 
+/// Notes in Awake whether its reference was already bound.
+class TestAwakeProbe : public engine::Component {
+    RAGSWING_COMPONENT(TestAwakeProbe, engine::Component)
+public:
+    engine::Ref<engine::GameObject> other;
+    bool otherBoundAtAwake = false;
+    void Awake() override { otherBoundAtAwake = other != nullptr; }
+    static void Reflect(engine::TypeBuilder<TestAwakeProbe>& t);
+};
+
 }  // namespace scene_test
