@@ -183,8 +183,9 @@ struct Paragraph {
 
 class Layouter {
 public:
+    // `atlas` null: measure only (lines and sizes, no quads, nothing rasterised).
     Layouter(std::string_view utf8, const TextLayoutSettings& s, const FontFallbackChain& fonts,
-             GlyphAtlas& atlas)
+             GlyphAtlas* atlas)
         : s_(s), fonts_(fonts), atlas_(atlas) {
         Prepare(utf8);
     }
@@ -204,7 +205,7 @@ private:
 
     const TextLayoutSettings& s_;
     const FontFallbackChain& fonts_;
-    GlyphAtlas& atlas_;
+    GlyphAtlas* atlas_;
     std::vector<char32_t> cps_;
     std::vector<uint32_t> bytes_;  // byte offset of each code point
     uint32_t textBytes_ = 0;
@@ -229,7 +230,6 @@ void Layouter::Prepare(std::string_view utf8) {
             p.end = int(cps_.size());
             paragraphs_.push_back(p);
             p = Paragraph{};
-            p.begin = int(cps_.size());
             bytes_.push_back(d.byteOffsets[i]);  // a sentinel position, never shaped
             cps_.push_back(U'\n');
             p.begin = int(cps_.size());
@@ -497,9 +497,10 @@ void Layouter::PlaceLine(const Paragraph& p, int begin, int end, TextLayoutResul
     line.x = std::round(x);
 
     for (const Placed& pg : placed) {
-        const AtlasGlyph* ag = atlas_.Get(fonts_.font(pg.font), pg.g.glyph, s_.fontSize);
+        if (!atlas_) break;
+        const AtlasGlyph* ag = atlas_->Get(fonts_.font(pg.font), pg.g.glyph, s_.fontSize);
         if (!ag || ag->rect.width <= 0 || ag->rect.height <= 0) continue;
-        const GlyphAtlas::Page& page = atlas_.page(ag->rect.page);
+        const GlyphAtlas::Page& page = atlas_->page(ag->rect.page);
         GlyphQuad q;
         q.x0 = std::round(line.x + pg.pen + pg.g.xOffset) + float(ag->bearingX);
         q.y1 = std::round(pg.g.yOffset) + float(ag->bearingY);  // baseline added later
@@ -561,21 +562,59 @@ TextLayoutResult Layouter::Layout() {
         }
         out.width = std::max(out.width, line.width);
     }
-    out.atlasGeneration = atlas_.generation();
+    out.atlasGeneration = atlas_ ? atlas_->generation() : 0;
     return out;
+}
+
+}  // namespace
+
+namespace {
+
+TextLayoutSettings Sanitised(const TextLayoutSettings& settings) {
+    TextLayoutSettings s = settings;
+    if (!(s.fontSize > 0) || !std::isfinite(s.fontSize)) s.fontSize = 1;
+    if (!std::isfinite(s.boxWidth) || s.boxWidth < 0) s.boxWidth = 0;
+    if (!std::isfinite(s.boxHeight) || s.boxHeight < 0) s.boxHeight = 0;
+    if (!std::isfinite(s.lineSpacing)) s.lineSpacing = 1;
+    return s;
 }
 
 }  // namespace
 
 TextLayoutResult LayoutText(std::string_view utf8, const TextLayoutSettings& settings,
                             const FontFallbackChain& fonts, GlyphAtlas& atlas) {
-    TextLayoutSettings s = settings;
-    if (!(s.fontSize > 0) || !std::isfinite(s.fontSize)) s.fontSize = 1;
-    if (!std::isfinite(s.boxWidth) || s.boxWidth < 0) s.boxWidth = 0;
-    if (!std::isfinite(s.boxHeight) || s.boxHeight < 0) s.boxHeight = 0;
-    if (!std::isfinite(s.lineSpacing)) s.lineSpacing = 1;
-    Layouter layouter(utf8, s, fonts, atlas);
-    return layouter.Layout();
+    const TextLayoutSettings s = Sanitised(settings);
+    return Layouter(utf8, s, fonts, &atlas).Layout();
+}
+
+TextLayoutResult MeasureText(std::string_view utf8, const TextLayoutSettings& settings,
+                             const FontFallbackChain& fonts) {
+    const TextLayoutSettings s = Sanitised(settings);
+    return Layouter(utf8, s, fonts, nullptr).Layout();
+}
+
+float FitFontSize(std::string_view utf8, const TextLayoutSettings& settings,
+                  const FontFallbackChain& fonts, float minSize, float maxSize) {
+    int lo = std::max(1, int(std::ceil(std::min(minSize, maxSize))));
+    int hi = std::max(lo, int(std::floor(std::max(minSize, maxSize))));
+    TextLayoutSettings s = Sanitised(settings);
+    auto fits = [&](int size) {
+        s.fontSize = float(size);
+        const TextLayoutResult r = MeasureText(utf8, s, fonts);
+        if (s.boxHeight > 0 && r.height > s.boxHeight + 0.01f) return false;
+        if (s.boxWidth > 0 && r.width > s.boxWidth + 0.01f) return false;
+        return true;
+    };
+    if (!fits(lo)) return float(lo);
+    // The largest whole size that fits: fitting only gets harder as the size grows.
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return float(lo);
 }
 
 }  // namespace engine

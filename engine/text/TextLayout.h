@@ -73,4 +73,15 @@ struct TextLayoutResult {
 TextLayoutResult LayoutText(std::string_view utf8, const TextLayoutSettings& settings,
                             const FontFallbackChain& fonts, GlyphAtlas& atlas);
 
+/// The same lines and sizes without quads and without rasterising anything: for a text's
+/// preferred size and for fitting.
+TextLayoutResult MeasureText(std::string_view utf8, const TextLayoutSettings& settings,
+                             const FontFallbackChain& fonts);
+
+/// The largest whole font size in [minSize, maxSize] (pixels) at which the text, wrapped as
+/// `settings` says, fits the box (boxHeight 0: any height; boxWidth 0: any width); minSize when
+/// even that does not fit. For texts that must shrink to fit a button in every language.
+float FitFontSize(std::string_view utf8, const TextLayoutSettings& settings,
+                  const FontFallbackChain& fonts, float minSize, float maxSize);
+
 }  // namespace engine

@@ -262,6 +262,57 @@ TEST_F(TextLayoutTest, MalformedUtf8AndControlCharactersStillLayOut) {
     EXPECT_EQ(r.lines[0].byteEnd, text.size());
 }
 
+TEST_F(TextLayoutTest, MeasuringGivesTheLayoutsLinesWithoutTouchingTheAtlas) {
+    TextLayoutSettings s;
+    s.boxWidth = 200;
+    const char* text = "Wird geladen... جارٍ التحميل 로딩 중...";
+    GlyphAtlas untouched;
+    TextLayoutResult measured = MeasureText(text, s, GameFonts());
+    TextLayoutResult laid = LayoutText(text, s, GameFonts(), untouched);
+    EXPECT_TRUE(measured.quads.empty());
+    ASSERT_EQ(measured.lines.size(), laid.lines.size());
+    for (size_t i = 0; i < laid.lines.size(); ++i) {
+        EXPECT_EQ(measured.lines[i].byteStart, laid.lines[i].byteStart);
+        EXPECT_FLOAT_EQ(measured.lines[i].width, laid.lines[i].width);
+    }
+    EXPECT_FLOAT_EQ(measured.height, laid.height);
+    GlyphAtlas fresh;
+    MeasureText(text, s, GameFonts());
+    EXPECT_EQ(fresh.pageCount(), 0);
+}
+
+TEST_F(TextLayoutTest, FitFontSizeFindsTheLargestSizeThatFits) {
+    const struct {
+        const char* text;
+        float boxWidth, boxHeight, minSize, maxSize;
+        float expected;  // 0: somewhere strictly between, checked by fitting
+    } cases[] = {
+        {"OK", 300, 80, 10, 40, 40},  // fits at the largest size
+        {"Wird geladen... Wird geladen...", 300, 60, 10, 60, 0},
+        {"로딩 중... 読み込み中... 加载中...", 200, 100, 8, 80, 0},
+        {"Carregando... Carregando... Carregando...", 40, 10, 12, 30, 12},  // never fits
+    };
+    for (const auto& c : cases) {
+        TextLayoutSettings s;
+        s.boxWidth = c.boxWidth;
+        s.boxHeight = c.boxHeight;
+        const float size = FitFontSize(c.text, s, GameFonts(), c.minSize, c.maxSize);
+        if (c.expected > 0) {
+            EXPECT_EQ(size, c.expected) << c.text;
+            continue;
+        }
+        auto fits = [&](float at) {
+            s.fontSize = at;
+            TextLayoutResult r = MeasureText(c.text, s, GameFonts());
+            return r.height <= c.boxHeight && r.width <= c.boxWidth;
+        };
+        EXPECT_GT(size, c.minSize) << c.text;
+        EXPECT_LT(size, c.maxSize) << c.text;
+        EXPECT_TRUE(fits(size)) << c.text << " at " << size;
+        EXPECT_FALSE(fits(size + 1)) << c.text << " at " << size + 1;
+    }
+}
+
 TEST_F(TextLayoutTest, CharactersNoFontHasAreReportedOnce) {
     std::vector<std::string> warnings;
     const int id =
