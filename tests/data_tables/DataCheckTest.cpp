@@ -78,6 +78,7 @@ TEST_F(DataCheckTest, BrokenCopyNamesEveryBadCell) {
     Replace(dir_ / "Table_Stage.csv", "Stage_10,1", "Stage_10,2");
     Replace(dir_ / "Table_Common.csv", "MaxKeyCount,3", "MaxKeyCount,5");
     Replace(dir_ / "Table_Common.csv", "X5ADRatio,20", "X5ADRatio,25");
+    Replace(dir_ / "Table_Common.csv", "Reward_Coin2,3", "Reward_Coin2,4");
     Replace(dir_ / "Table_BathRoom.csv", "0,1,0,BathRoom_Wall_01,1.0", "0,1,0,BathRoom_Wall_01,0");
     Replace(dir_ / "Table_Character.csv", "1,Character_Ninja", "0,Character_Ninja");
     Replace(dir_ / "Table_StageClearReward.csv", "1,2,2,3,3,4,5,6,8", "1,2,2,3,3,4,5,6");
@@ -86,6 +87,8 @@ TEST_F(DataCheckTest, BrokenCopyNamesEveryBadCell) {
     const DataCheckResult result = CheckTables({dir_, kAssets, false});
     const std::vector<std::string> expected = {
         "Table_Common.csv:13:2: column \"Value\": 5 is outside 1 to 3",
+        "Table_Common.csv:0:0: MaxItemCount is 9, but a reward box holds 10 (the item and the "
+        "coin boxes)",
         "Table_Common.csv:0:0: X3ADRatio, X4ADRatio and X5ADRatio add up to 105, not 100",
         "Table_Stage.csv:0:0: stage numbers must run from 1 to 70 without gaps: 7 is missing",
         "Table_Stage.csv:0:0: stage numbers must run from 1 to 70 without gaps: 16 is missing",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,9 +13,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "engine/base/Settings.h"
 #include "engine/core/Runtime.h"
+#include "engine/math/Random.h"
+#include "engine/storage/Preferences.h"
 #include "game/data/CSVReader.h"
 #include "game/data/DataManager.h"
+#include "game/data/UserDataManager.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +148,38 @@ TEST_F(DataManagerTest, ReaderCallsBackOnceWithRowsOrNull) {
     });
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(CSVReader::GetFileEncoding("\xEF\xBB\xBF"), TextEncoding::Utf8);
+}
+
+TEST_F(DataManagerTest, DrawsOfferOnlyWhatThePlayerLacks) {
+    // A first-launch player in memory: owns character 0, bar skin 0 and trail 0.
+    std::ofstream(assets_ / "settings.json")
+        << R"({"saveCipherKey":"0123456789abcdef0123456789ABCDEF"})";
+    engine::Settings::Load(assets_ / "settings.json");
+    engine::PlayerPrefs::Install(nullptr);
+    UserDataManager::ResetForTests();
+    UserDataManager* user = UserDataManager::instance();
+    user->Load({});
+    DataManager* data = DataManager::instance();
+    data->Load({});
+
+    EXPECT_EQ(data->GetCharacterRewardIndex(), 1);
+    user->AddCharacter(1);
+    user->AddADCharacter(2);
+    EXPECT_EQ(data->GetCharacterRewardIndex(), 3);
+
+    // Every bar skin but 3 and every trail owned: the box's item is always bar skin 3.
+    for (int no = 1; no < data->HorizontalbarCount(); ++no) {
+        if (no != 3) user->AddHorizontalBar(no);
+    }
+    for (int no = 1; no < data->TrailEffectCount(); ++no) user->AddTrailEffect(no);
+    engine::Random::InitState(11);
+    for (int i = 0; i < 50; ++i) {
+        const std::vector<Reward> box = data->GetRandomRewardList();
+        EXPECT_EQ(static_cast<int>(box.size()), data->MaxItemCount());
+        EXPECT_EQ(std::count(box.begin(), box.end(), Reward(RewardType::Item_HorizontalBar, 3)), 1);
+    }
+    engine::Settings::Get().Clear();
+    engine::PlayerPrefs::Install(nullptr);
 }
 
 }  // namespace

@@ -299,6 +299,14 @@ void CheckCommon(TableChecker& t) {
     if (value("CharacterGaugeMin") > value("CharacterGaugeMax")) {
         t.Table("CharacterGaugeMin is above CharacterGaugeMax");
     }
+    // The reward box shows one box per entry of the list it is given: the item and the coins.
+    const int boxes = 1 + value("Reward_Coin1") + value("Reward_Coin2") + value("Reward_Coin3");
+    if (value("MaxItemCount") != boxes) {
+        t.Table(
+            fmt::format("MaxItemCount is {}, but a reward box holds {} (the item and the coin "
+                        "boxes)",
+                        value("MaxItemCount"), boxes));
+    }
     const int ratios = value("X3ADRatio") + value("X4ADRatio") + value("X5ADRatio");
     if (ratios != 100) {
         t.Table(fmt::format("X3ADRatio, X4ADRatio and X5ADRatio add up to {}, not 100", ratios));
