@@ -39,6 +39,8 @@ const std::set<std::string, std::less<>> kInstanceKeys = {
 const std::set<std::string, std::less<>> kOverrideKeys = {
     "path", "component", "enabled", "fields", "active", "tag", "layer", "transform"};
 
+constexpr size_t kMaxDepth = 256;  ///< object levels in one file
+
 std::string Describe(const nlohmann::json& j) {
     switch (j.type()) {
         case nlohmann::json::value_t::null:
@@ -163,6 +165,11 @@ GameObject* TreeReader::ReadObject(const nlohmann::json& j, Transform* parent,
     PathScope objectScope(objectPath_);
     if (!j.is_object()) {
         Error("expected an object, got " + Describe(j));
+        return nullptr;
+    }
+    // Reading recurses per level: a runaway file must not exhaust the stack.
+    if (objectPath_.size() >= kMaxDepth) {
+        Error("objects nested more than " + std::to_string(kMaxDepth) + " levels deep");
         return nullptr;
     }
     if (j.contains("prefab")) return ReadInstance(j, parent, defaultName);

@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"broken/MissingAsset",
                    {"broken/MissingAsset.prefab.json: Spawner/Muzzle: TestBar.prefab: ",
                     "missing asset \"Prefabs/NoSuchBullet\""}},
+        BrokenCase{"broken/TooDeep", {"broken/TooDeep.prefab.json: L0/L1/L2/", "256 levels"}},
         BrokenCase{"broken/SelfAsset",
                    {"broken/SelfAsset.prefab.json: Spawner/Muzzle: TestBar.prefab: ",
                     "cannot refer to itself"}},
