@@ -19,7 +19,8 @@
 //   }
 // Field values take the forms of engine/core/FieldCodec.h; a reference to an object or component
 // in the same file is {"ref": "Child/Grandchild"}, a path of names from the file's root object
-// ("" is the root itself); an asset is {"asset": "Prefabs/Other"}.
+// ("" is the root itself); an asset is {"asset": "Prefabs/Other"}; an event field is a list of
+// persistent calls (engine/scene/Event.h).
 //
 // A child (or the root, making a variant) may be an instance of another prefab, with overrides:
 //   {
