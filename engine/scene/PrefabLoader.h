@@ -37,9 +37,11 @@
 //   }
 // "path" in "set" is relative to the instance's root ("" the root); an override may set the
 // object's tag, layer, active flag and transform, and the first component of the named type's
-// enabled flag and fields. References in overrides and added parts are paths from this file's
-// root, through the instance: "Spinners/FastSpinner/Arm". Nested prefabs load through Resources
-// (cached); a prefab that nests itself, directly or further down, is an error.
+// enabled flag and fields. Overrides reach what the prefab made (added parts carry their own
+// values), and one field is overridden at most once per file. References in overrides and added
+// parts are paths from this file's root, through the instance: "Spinners/FastSpinner/Arm". Nested
+// prefabs load through Resources (cached); a prefab that nests itself, directly or further down, is
+// an error.
 //
 // Unknown keys, unknown component types, wrong value types, bad reference paths, missing nested
 // prefabs and unknown enum or layer names are errors: the load logs one line naming the file, the
