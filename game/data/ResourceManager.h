@@ -1,9 +1,28 @@
 #pragma once
-// ResourceManager: part of the start-up load chain (reports at once).
+// ResourceManager: turns table rows into loaded object templates and sprites from the game's
+// fixed resource folders.
+
+#include <string>
 
 #include "game/core/SceneSingleton.h"
 
 class ResourceManager : public SceneSingleton<ResourceManager> {
     RAGSWING_COMPONENT(ResourceManager, SceneSingleton<ResourceManager>)
 public:
+    static constexpr const char* CHARACTER_PATH = "Prefabs/Character/";
+    static constexpr const char* HORIZONTAL_BAR_PATH = "Prefabs/HorizontalBar/";
+    static constexpr const char* CHARACTER_IMAGE_PATH = "Sprites/UI/Character/";
+    static constexpr const char* HORIZONTAL_BAR_IMAGE_PATH = "Sprites/UI/HorizontalBar/";
+    static constexpr const char* TRAIL_IMAGE_PATH = "Sprites/UI/Trail/";
+    static constexpr const char* BATHROOM_IMAGE_PATH = "Sprites/UI/Bathroom/";
+
+    /// A new object from the chosen character's template, a child of `parent` with the template's
+    /// placement relative to it; null (after a log line naming the path) when the template is
+    /// missing.
+    engine::GameObject* GetCharacter(engine::Transform* parent);
+    /// The same for the chosen bar skin.
+    engine::GameObject* GetHorizontalBar(engine::Transform* parent);
+
+private:
+    engine::GameObject* InstantiateFrom(const std::string& path, engine::Transform* parent);
 };
