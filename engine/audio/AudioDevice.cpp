@@ -172,7 +172,9 @@ void AudioDevice::ApplyVolume(int voice) {
 }
 
 VoiceHandle AudioDevice::Play(const std::shared_ptr<AudioClip>& clip, PlayOptions options) {
-    if (!open_ || !clip) return {};
+    if (!clip) return {};
+    if (onPlay) onPlay(*clip, options);
+    if (!open_) return {};
     if (!clip->chunk_ && !clip->decodeFailed_ && !clip->undecoded_.empty()) {
         std::vector<uint8_t> bytes = std::move(clip->undecoded_);
         clip->undecoded_.clear();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -107,6 +108,10 @@ public:
     float masterVolume() const { return master_; }
     /// Pauses or resumes every voice (the application going to the background).
     void SetPaused(bool paused);
+
+    /// Called for every Play of a clip, silent or not, before a voice is sought: lets tests and
+    /// tools see which sounds the game asked for without a sound device.
+    std::function<void(const AudioClip& clip, const PlayOptions& options)> onPlay;
 
 private:
     bool Owns(VoiceHandle voice) const;

@@ -53,7 +53,10 @@ TEST_F(AudioDeviceTest, SilentWithoutADeviceAndHarmless) {
     auto clip = AudioClip::FromBytes(MakeWav(0.1f), "tone.wav");
     ASSERT_NE(clip, nullptr);  // clips still load, so game code needs no special case
     EXPECT_FALSE(clip->audible());
+    std::vector<std::string> asked;
+    audio.onPlay = [&](const AudioClip& c, const PlayOptions&) { asked.push_back(c.name()); };
     VoiceHandle v = audio.Play(clip, {.volume = 1, .loop = true});
+    EXPECT_EQ(asked, std::vector<std::string>{"tone.wav"});  // still observable
     EXPECT_FALSE(v.valid());
     EXPECT_FALSE(audio.IsPlaying(v));
     audio.SetVolume(v, 0.5f);
