@@ -23,7 +23,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--report", o.report, "Write a JSON summary of the run to FILE at exit");
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warning, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warning", "warn", "error", "off"}, CLI::ignore_case));
-    app.add_option("--scene", o.scene, "Run this scene file instead of the game")->check(CLI::ExistingFile);
+    app.add_option("--scene", o.scene, "Run this scene file (a path, or one below assets/ such as Scenes/Sample.scene.json) instead of the game");
     std::string size;
     app.add_option("--size", size, "Window size WxH in pixels (default 540x960)");
     app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG to FILE at exit");
