@@ -27,7 +27,7 @@ EnumInfo MakeEnumInfo(const char* typeName, const char* names) {
     return info;
 }
 
-static std::string Describe(const nlohmann::json& j) {
+std::string DescribeJson(const nlohmann::json& j) {
     switch (j.type()) {
         case nlohmann::json::value_t::null:
             return "null";
@@ -47,7 +47,7 @@ static std::string Describe(const nlohmann::json& j) {
 }
 
 void TypeMismatch(ReadContext& ctx, const char* expected, const nlohmann::json& got) {
-    ctx.Error(std::string("expected ") + expected + ", got " + Describe(got));
+    ctx.Error(std::string("expected ") + expected + ", got " + DescribeJson(got));
 }
 
 bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx, const char* what) {

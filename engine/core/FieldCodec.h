@@ -103,6 +103,8 @@ inline constexpr bool kHasCodec = requires {
 namespace detail {
 bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx, const char* what);
 void TypeMismatch(ReadContext& ctx, const char* expected, const nlohmann::json& got);
+/// "a string", "a list", ... for error messages.
+std::string DescribeJson(const nlohmann::json& j);
 }  // namespace detail
 
 template <>

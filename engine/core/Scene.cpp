@@ -83,37 +83,32 @@ Scene& Scene::Assets() {
     return *g_assets;
 }
 
-GameObject* Scene::Find(std::string_view n) const {
-    for (GameObject* root : roots_) {
-        if (!root->activeInHierarchy()) continue;
+namespace {
+/// The first active object, depth first over the roots, for which `match` holds.
+template <class Match>
+GameObject* FindActive(const std::vector<GameObject*>& roots, Match match) {
+    for (GameObject* root : roots) {
         std::vector<Transform*> stack{root->transform()};
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
             GameObject* go = t->gameObject();
             if (!go->activeInHierarchy()) continue;
-            if (go->name() == n) return go;
+            if (match(go)) return go;
             for (auto it = t->children().rbegin(); it != t->children().rend(); ++it)
                 stack.push_back(*it);
         }
     }
     return nullptr;
 }
+}  // namespace
+
+GameObject* Scene::Find(std::string_view n) const {
+    return FindActive(roots_, [n](GameObject* go) { return go->name() == n; });
+}
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-    for (GameObject* root : roots_) {
-        std::vector<Transform*> stack{root->transform()};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            GameObject* go = t->gameObject();
-            if (!go->activeInHierarchy()) continue;
-            if (go->CompareTag(tag)) return go;
-            for (auto it = t->children().rbegin(); it != t->children().rend(); ++it)
-                stack.push_back(*it);
-        }
-    }
-    return nullptr;
+    return FindActive(roots_, [tag](GameObject* go) { return go->CompareTag(tag); });
 }
 
 void Scene::UnloadAllExceptPersistent() {

@@ -41,23 +41,6 @@ const std::set<std::string, std::less<>> kOverrideKeys = {
 
 constexpr size_t kMaxDepth = 256;  ///< object levels in one file
 
-std::string Describe(const nlohmann::json& j) {
-    switch (j.type()) {
-        case nlohmann::json::value_t::null:
-            return "null";
-        case nlohmann::json::value_t::boolean:
-            return "a bool";
-        case nlohmann::json::value_t::string:
-            return "a string";
-        case nlohmann::json::value_t::array:
-            return "a list";
-        case nlohmann::json::value_t::object:
-            return "an object";
-        default:
-            return "a number";
-    }
-}
-
 std::string LastSegment(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -164,7 +147,7 @@ GameObject* TreeReader::ReadObject(const nlohmann::json& j, Transform* parent,
                                    const std::string& defaultName) {
     PathScope objectScope(objectPath_);
     if (!j.is_object()) {
-        Error("expected an object, got " + Describe(j));
+        Error("expected an object, got " + detail::DescribeJson(j));
         return nullptr;
     }
     // Reading recurses per level: a runaway file must not exhaust the stack.

@@ -2,11 +2,6 @@
 
 #include "engine/core/FieldCodec.h"
 
-#if __has_include("engine/ui/Text.h")
-#include "engine/ui/Text.h"
-#define RAGSWING_HAS_UI_TEXT 1
-#endif
-
 RAGSWING_REGISTER_COMPONENT(InitLoadingLocalize)
 
 void InitLoadingLocalize::Reflect(engine::TypeBuilder<InitLoadingLocalize>& t) {
@@ -56,7 +51,5 @@ const std::string* InitLoadingLocalize::Choose(const std::vector<LocalizeInfo>& 
 void InitLoadingLocalize::Start() {
     chosen_ = Choose(text, LanguageOf(engine::DeviceInfo::Get().language));
     if (!chosen_) return;
-#if RAGSWING_HAS_UI_TEXT
-    if (auto* label = GetComponent<engine::Text>()) label->SetText(*chosen_);
-#endif
+    if (applyText) applyText(*chosen_);
 }
