@@ -1,0 +1,246 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/image/Image.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+namespace {
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+void SetGlAttributes(bool gles) {
+    SDL_GL_ResetAttributes();
+    if (gles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+}  // namespace
+
+Window::~Window() {
+    Destroy();
+}
+
+bool Window::Create(const WindowSettings& s) {
+    Destroy();
+    offscreen_ = s.offscreen || !HasDisplay();
+    // SDL reads the driver choice at init; a caller's explicit SDL_VIDEODRIVER wins.
+    if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch is a finger, never also a mouse
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // and the mouse never a finger
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (!offscreen_) {
+            Log::Warning("Window: no display ({}); drawing offscreen", SDL_GetError());
+            offscreen_ = true;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::Error("Window: SDL video does not start: {}", SDL_GetError());
+            return false;
+        }
+    }
+    sdlInited_ = true;
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (s.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    int w = std::max(1, s.width), h = std::max(1, s.height);
+    // Desktop GL first (or ES when asked), then the other profile.
+    for (bool gles : {s.gles, !s.gles}) {
+        SetGlAttributes(gles);
+        window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                   SDL_WINDOWPOS_UNDEFINED, w, h, flags);
+        if (!window_) continue;
+        context_ = SDL_GL_CreateContext(static_cast<SDL_Window*>(window_));
+        if (context_) break;
+        Log::Warning("Window: no OpenGL {} context: {}", gles ? "ES 3.0" : "3.3 core",
+                     SDL_GetError());
+        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+        window_ = nullptr;
+    }
+    if (!window_ || !context_) {
+        Log::Error("Window: cannot create a window with an OpenGL context: {}", SDL_GetError());
+        Destroy();
+        return false;
+    }
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), context_);
+    vsyncOn_ = s.vsync && !offscreen_ && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsyncOn_) SDL_GL_SetSwapInterval(0);
+    Application::onNeverSleepChanged = [](bool on) {
+        if (on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    };
+    Application::onNeverSleepChanged(Application::neverSleep());
+    UpdateSize();
+    lastTick_ = frameStart_ = SDL_GetPerformanceCounter();
+    Log::Info("Window: {}x{} pixels on the {} driver, {}", drawableW_, drawableH_, driver(),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+void Window::Destroy() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    context_ = nullptr;
+    window_ = nullptr;
+    if (sdlInited_) {
+        Application::onNeverSleepChanged = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdlInited_ = false;
+    }
+}
+
+std::string Window::driver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+void Window::UpdateSize() {
+    SDL_Window* win = static_cast<SDL_Window*>(window_);
+    SDL_GetWindowSize(win, &windowW_, &windowH_);
+    SDL_GL_GetDrawableSize(win, &drawableW_, &drawableH_);
+    if (drawableW_ <= 0 || drawableH_ <= 0) drawableW_ = windowW_, drawableH_ = windowH_;
+    Screen::SetSize(drawableW_, drawableH_);
+    Input::SetScreenSize(Vector2(float(drawableW_), float(drawableH_)));
+}
+
+bool Window::PumpEvents() {
+    if (!window_) return false;
+    bool open = true;
+    SDL_Event e;
+    // Window points are scaled to drawable pixels on high-DPI screens; y flips to bottom-up.
+    auto toPixels = [&](float wx, float wy) {
+        float sx = windowW_ > 0 ? float(drawableW_) / windowW_ : 1;
+        float sy = windowH_ > 0 ? float(drawableH_) / windowH_ : 1;
+        return Vector2(wx * sx, float(drawableH_) - wy * sy);
+    };
+    while (SDL_PollEvent(&e)) {
+        if (onEvent && onEvent(e)) continue;
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        open = false;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateSize();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Application::NotifyFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Application::NotifyFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Application::NotifyPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        Application::NotifyPause(false);
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+                Input::Feed(0, mouseDown_ ? PointerAction::Down : PointerAction::Up,
+                            toPixels(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                Input::Feed(0, PointerAction::Move, toPixels(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Touch positions are normalised 0..1 over the window, origin top left.
+                Vector2 p(e.tfinger.x * drawableW_, (1 - e.tfinger.y) * drawableH_);
+                int id = 1 + int(e.tfinger.fingerId & 0x3fffffff);
+                PointerAction a = e.type == SDL_FINGERDOWN ? PointerAction::Down
+                                  : e.type == SDL_FINGERUP ? PointerAction::Up
+                                                           : PointerAction::Move;
+                Input::Feed(id, a, p);
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (onKey && !e.key.repeat) onKey(e.key.keysym.sym);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                Application::NotifyPause(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Application::NotifyPause(false);
+                break;
+        }
+    }
+    return open;
+}
+
+void Window::Present() {
+    if (!window_) return;
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    int fps = Application::targetFrameRate();
+    if (!vsyncOn_ && fps > 0) {
+        // Sleep most of the remaining frame, then spin the last millisecond for an even pace.
+        const double freq = double(SDL_GetPerformanceFrequency());
+        const double target = 1.0 / fps;
+        double elapsed = double(SDL_GetPerformanceCounter() - frameStart_) / freq;
+        if (elapsed < target - 0.002) SDL_Delay(Uint32((target - elapsed - 0.001) * 1000));
+        while (double(SDL_GetPerformanceCounter() - frameStart_) / freq < target) {
+        }
+    }
+    frameStart_ = SDL_GetPerformanceCounter();
+}
+
+float Window::FrameDeltaSeconds() {
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = double(now - lastTick_) / double(SDL_GetPerformanceFrequency());
+    lastTick_ = now;
+    return float(std::min(dt, 0.25));
+}
+
+bool Window::SaveScreenshot(const std::string& path) {
+    if (!window_) return false;
+    Image img = RenderSystem::ReadPixels(drawableW_, drawableH_);
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    std::string err;
+    if (!WritePng(path, img, &err)) {
+        Log::Error("Window: screenshot {} not written: {}", path, err);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

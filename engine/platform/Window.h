@@ -1,0 +1,93 @@
+#pragma once
+// The desktop window (SDL2) with its OpenGL context, events and frame pacing. Without a display
+// (no DISPLAY/WAYLAND_DISPLAY, or when asked) it uses SDL's offscreen video driver: the same
+// renderer draws into an invisible surface, so tools and tests write PNGs with no X server.
+//
+//   engine::Window window;
+//   if (!window.Create({.width = 540, .height = 960, .title = "ragswing"})) return 1;
+//   engine::Runtime runtime({.headless = false});
+//   runtime.EmplaceSystem<engine::RenderSystem>();
+//   while (window.PumpEvents() && !engine::Application::quitRequested()) {
+//       runtime.Tick(window.FrameDeltaSeconds());
+//       window.Present();   // swaps, then waits for the target frame rate
+//   }
+//   window.SaveScreenshot("shot.png");   // the last frame drawn
+//
+// Events: the left mouse button is finger 0 and touch-screen fingers are fed as fingers 1 and
+// up, all through Input::Feed in pixels with the origin at the bottom left; mouse events SDL
+// synthesises from touches are dropped so a touch never counts twice. Window focus and
+// minimising reach Application::NotifyFocus / NotifyPause; closing the window ends PumpEvents.
+// F1 (or the backquote key) toggles the developer overlay when one is installed (onKey).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+union SDL_Event;
+
+namespace engine {
+
+struct WindowSettings {
+    int width = 540;   ///< pixels
+    int height = 960;  ///< pixels
+    /// Never shows a window: SDL's offscreen driver (also the fallback without a display).
+    bool offscreen = false;
+    bool vsync = true;
+    bool resizable = true;
+    bool highDpi = true;
+    /// Ask for an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core (phones' profile).
+    bool gles = false;
+    std::string title = "ragswing";
+};
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Opens the window and makes its GL context current. False (logged) when no context can be
+    /// made at all.
+    bool Create(const WindowSettings& settings);
+    void Destroy();
+
+    /// Handles pending events. False once the window was closed (or SDL asked to quit).
+    bool PumpEvents();
+    /// Shows the frame just drawn, then sleeps to hold Application::targetFrameRate when vsync
+    /// does not already.
+    void Present();
+    /// Seconds since the previous call (capped at 0.25), for Runtime::Tick.
+    float FrameDeltaSeconds();
+
+    /// Writes the frame just drawn (the back buffer) as a PNG file: call after the render and
+    /// before Present (after Present the back buffer is undefined).
+    bool SaveScreenshot(const std::string& path);
+
+    int drawableWidth() const { return drawableW_; }   ///< pixels
+    int drawableHeight() const { return drawableH_; }  ///< pixels
+    bool isOffscreen() const { return offscreen_; }
+    bool isOpen() const { return window_ != nullptr; }
+    /// The SDL video driver in use ("x11", "wayland", "offscreen").
+    std::string driver() const;
+
+    /// Every SDL event, before the window handles it (the developer overlay feeds ImGui). Return
+    /// true to consume it.
+    std::function<bool(const SDL_Event&)> onEvent;
+    /// Key presses by SDL keycode (after onEvent).
+    std::function<void(int32_t keycode)> onKey;
+
+    void* sdlWindow() const { return window_; }
+    void* glContext() const { return context_; }
+
+private:
+    void UpdateSize();
+    void* window_ = nullptr;   // SDL_Window*
+    void* context_ = nullptr;  // SDL_GLContext
+    bool offscreen_ = false, vsyncOn_ = false, sdlInited_ = false;
+    int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
+    uint64_t lastTick_ = 0, frameStart_ = 0;
+    bool mouseDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
+
+RAGSWING_ENUM(engine::CameraClearFlags, Skybox, SolidColor, DepthOnly, Nothing)
+
+namespace engine {
+
+std::vector<Camera*>& Camera::Registry() {
+    static std::vector<Camera*> cams;
+    return cams;
+}
+
+void Camera::OnEnable() {
+    Registry().push_back(this);
+}
+void Camera::OnDisable() {
+    std::erase(Registry(), this);
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : Registry())
+        if (c->isActiveAndEnabled() && !c->gameObject()->IsDestroyPending()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+Camera* Camera::main() {
+    std::vector<Camera*> cams = allCameras();
+    for (Camera* c : cams)
+        if (c->CompareTag("MainCamera")) return c;
+    return cams.empty() ? nullptr : cams.front();
+}
+
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
+float Camera::aspect() const {
+    return float(pixelWidth()) / float(pixelHeight());
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    return Matrix4x4::WorldToCameraFromTRS(transform()->position(), transform()->rotation());
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    float n = std::max(nearClipPlane, 1e-4f), f = std::max(farClipPlane, n + 1e-3f);
+    if (orthographic) {
+        float h = orthographicSize, w = h * aspect();
+        return Matrix4x4::Ortho(-w, w, -h, h, n, f);
+    }
+    return Matrix4x4::Perspective(fieldOfView, aspect(), n, f);
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    // Unproject the pixel at the near and far planes (clip depth -1 and 1).
+    Matrix4x4 inv = (projectionMatrix() * worldToCameraMatrix()).inverse();
+    float x = 2 * screen.x / pixelWidth() - 1, y = 2 * screen.y / pixelHeight() - 1;
+    Vector3 nearPoint = inv.MultiplyPoint({x, y, -1});
+    Vector3 farPoint = inv.MultiplyPoint({x, y, 1});
+    return Ray(nearPoint, farPoint - nearPoint);
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    Vector3 view = worldToCameraMatrix().MultiplyPoint3x4(world);  // looks down -Z
+    Vector4 clip = projectionMatrix() * Vector4(view.x, view.y, view.z, 1);
+    float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
+    return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, -view.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    Vector3 v = WorldToViewportPoint(world);
+    return {v.x * pixelWidth(), v.y * pixelHeight(), v.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    Ray r = ScreenPointToRay(screen);
+    // The ray starts on the near plane; walk along it until `screen.z` in front of the camera.
+    Vector3 fwd = transform()->forward();
+    float along = Vector3::Dot(r.direction, fwd);
+    Vector3 camPos = transform()->position();
+    if (std::abs(along) < 1e-6f) return r.origin;
+    float t = (screen.z - Vector3::Dot(r.origin - camPos, fwd)) / along;
+    return r.GetPoint(t);
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("depth", &Camera::depth)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("cullingMask", &Camera::cullingMask);
+}
+
+RAGSWING_REGISTER_COMPONENT(Camera)
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Immediate debug lines in world space, from anywhere (physics shapes, aiming arcs). Lines queued
+// during a frame are drawn over the scene by every camera in that frame's render, then dropped.
+// Costs nothing unless `enabled` (the developer overlay's toggle).
+
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class DebugDraw {
+public:
+    static inline bool enabled = false;
+    /// A line from a to b (world units), drawn this frame.
+    static void Line(const Vector3& a, const Vector3& b, const Color& color = Color::green) {
+        if (enabled) lines_.push_back({a, b, color});
+    }
+    /// The twelve edges of an axis-aligned box (world units).
+    static void Box(const Vector3& center, const Vector3& size, const Color& color = Color::green);
+
+    struct LineItem {
+        Vector3 a, b;
+        Color color;
+    };
+    static const std::vector<LineItem>& lines() { return lines_; }
+    static void Clear() { lines_.clear(); }
+
+private:
+    static inline std::vector<LineItem> lines_;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// RenderSystem: draws the live scene through OpenGL (3.3 core or ES 3.0) in the frame's render
+// phase, after deferred destruction. Needs a current GL context (engine/platform/Window.h makes
+// one); headless runs never create it, so nothing here touches GL without a window.
+//
+// Per frame: for each camera (Camera::allCameras, lowest depth first): the directional light's
+// shadow map, the sky or clear colour, opaque renderers (sorted by material and mesh), dynamic
+// renderers, transparent ones back to front, debug lines. Then the overlay passes (UI canvas,
+// developer overlay) in ascending order, with Draw2D's batch flushed after each.
+//
+//   engine::Window window;            // see engine/platform/Window.h
+//   window.Create({});
+//   auto* render = runtime.EmplaceSystem<engine::RenderSystem>();
+//   render->AddOverlayPass(100, [] { /* Draw2D calls */ });
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/image/Image.h"
+
+namespace engine {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int shadowCasters = 0;
+    int triangles = 0;
+    int culled = 0;
+};
+
+struct RenderSettingsDef {
+    /// Shadow map side in texels (0 switches shadow maps off).
+    int shadowMapSize = 1024;
+};
+
+class RenderSystem final : public RuntimeSystem {
+public:
+    explicit RenderSystem(const RenderSettingsDef& def = {});
+    ~RenderSystem() override;
+
+    int order() const override { return 1000; }
+    void OnRender() override;
+    void OnShutdown() override;
+
+    /// Draws one frame now (OnRender calls this).
+    void RenderFrame();
+    /// Registers a pass drawn after the 3D view, in ascending `order` (UI ~100, developer overlay
+    /// ~1000). Returns an id for RemoveOverlayPass.
+    int AddOverlayPass(int order, std::function<void()> draw);
+    void RemoveOverlayPass(int id);
+
+    const RenderStats& lastFrameStats() const { return stats_; }
+    /// True once shaders compiled; false (logged) when the context lacks what is needed.
+    bool ready() const;
+    /// "OpenGL ES 3.0 ..." or "3.3 (Core Profile) ..." of the current context.
+    std::string glVersion() const;
+
+    /// Reads the back buffer just drawn (pixels, bottom row first).
+    static Image ReadPixels(int width, int height);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+// Particle systems (play, stop, children, play on awake, bursts and rate, shapes), trails and
+// dotted markers: what the game relies on, headless.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TrailRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+ParticleSystem* MakeSystem(const char* name, Transform* parent = nullptr,
+                           bool playOnAwake = false) {
+    GameObject* go = GameObject::Create(name);
+    if (parent) go->transform()->SetParent(parent, false);
+    go->SetActive(false);  // set fields before Awake/OnEnable, as a prefab load does
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = playOnAwake;
+    ps->rateOverTime = 0;
+    ps->randomSeed = 3;
+    go->SetActive(true);
+    return ps;
+}
+
+TEST(ParticleSystem, PlayAndStopReachChildSystems) {
+    Runtime runtime;
+    ParticleSystem* parent = MakeSystem("Effect");
+    ParticleSystem* child = MakeSystem("Sparks", parent->transform());
+    ParticleSystem* grandchild = MakeSystem("Smoke", child->transform());
+    parent->Play();
+    EXPECT_TRUE(parent->isPlaying() && child->isPlaying() && grandchild->isPlaying());
+    parent->Stop();
+    EXPECT_FALSE(parent->isPlaying() || child->isPlaying() || grandchild->isPlaying());
+    parent->Play(false);
+    EXPECT_TRUE(parent->isPlaying());
+    EXPECT_FALSE(child->isPlaying()) << "withChildren = false plays only the system itself";
+}
+
+TEST(ParticleSystem, StopLetsLiveParticlesFinishUnlessCleared) {
+    Runtime runtime;
+    ParticleSystem* ps = MakeSystem("Effect");
+    ps->startLifetime = 1;
+    ps->Play();
+    ps->Emit(5);
+    ps->Stop();
+    EXPECT_TRUE(ps->isPlaying()) << "alive particles keep the system playing";
+    EXPECT_FALSE(ps->isEmitting());
+    ps->Simulate(0.5f);
+    EXPECT_EQ(ps->particleCount(), 5);
+    ps->Simulate(0.6f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+
+    ps->Play();
+    ps->Emit(5);
+    ps->Stop(true, true);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST(ParticleSystem, PlayOnAwakeRestartsEachTimeTheObjectIsSwitchedOn) {
+    Runtime runtime;
+    ParticleSystem* ps = MakeSystem("Splash", nullptr, true);
+    ps->looping = false;
+    ps->duration = 0.5f;
+    ps->bursts = {{0, 12}};
+    EXPECT_TRUE(ps->isPlaying());
+    ps->Simulate(0.1f);
+    EXPECT_EQ(ps->particleCount(), 12);
+    ps->Simulate(3.0f);  // cycle over, particles dead
+    EXPECT_FALSE(ps->isPlaying());
+    ps->gameObject()->SetActive(false);
+    ps->gameObject()->SetActive(true);
+    EXPECT_TRUE(ps->isPlaying());
+    ps->Simulate(0.1f);
+    EXPECT_EQ(ps->particleCount(), 12) << "the burst fires again";
+}
+
+TEST(ParticleSystem, RateAndLoopingBurstsEmitTheRightCounts) {
+    Runtime runtime;
+    struct Case {
+        const char* what;
+        float rate, duration;
+        bool looping;
+        std::vector<ParticleBurst> bursts;
+        float seconds;
+        int expected;
+    };
+    const Case cases[] = {
+        {"rate only", 10, 5, true, {}, 1.0f, 10},
+        {"burst at start", 0, 5, true, {{0, 7}}, 1.0f, 7},
+        {"burst later", 0, 5, true, {{0.5f, 4}}, 1.0f, 4},
+        {"looping burst twice", 0, 1, true, {{0, 3}}, 1.5f, 6},
+        {"one-shot burst once", 0, 1, false, {{0, 3}}, 2.5f, 3},
+    };
+    for (const Case& c : cases) {
+        ParticleSystem* ps = MakeSystem(c.what);
+        ps->rateOverTime = c.rate;
+        ps->duration = c.duration;
+        ps->looping = c.looping;
+        ps->bursts = c.bursts;
+        ps->startLifetime = 100;  // nothing dies during the count
+        ps->Play();
+        for (float t = 0; t < c.seconds - 1e-4f; t += 0.05f) ps->Simulate(0.05f);
+        EXPECT_EQ(ps->particleCount(), c.expected) << c.what;
+    }
+}
+
+TEST(ParticleSystem, EmitsFromTheSkinnedMeshsCurrentSurface) {
+    Runtime runtime;
+    // A one-triangle "mesh" skinned to a bone that moves it 5 units up.
+    auto mesh = std::make_unique<Mesh>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    mesh->normals = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    mesh->submeshes = {{0, 2, 1}};
+    mesh->boneWeights.resize(3);
+    mesh->bindposes = {Matrix4x4::identity};
+    GameObject* body = GameObject::Create("Body");
+    GameObject* bone = GameObject::Create("Bone");
+    bone->transform()->SetParent(body->transform(), false);
+    auto* skin = body->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = mesh.get();
+    skin->bones = {bone->transform()};
+    bone->transform()->SetLocalPosition({0, 5, 0});
+
+    ParticleSystem* ps = MakeSystem("Fire");
+    ps->simulationSpace = SimulationSpace::World;
+    ps->startSpeed = 0;
+    ps->SetSkinnedMeshShape(skin);
+    ps->Play();
+    ps->Emit(20);
+    ASSERT_EQ(ps->particleCount(), 20);
+    for (const auto& p : ps->particles()) {
+        EXPECT_NEAR(p.position.y, 5, 1e-4f);
+        EXPECT_GE(p.position.x, -1e-4f);
+        EXPECT_GE(p.position.z, -1e-4f);
+        EXPECT_LE(p.position.x + p.position.z, 1 + 1e-4f) << "inside the triangle";
+    }
+}
+
+TEST(TrailRenderer, KeepsPointsForItsTimeAndClears) {
+    Runtime runtime;
+    GameObject* go = GameObject::Create("Foot");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 0.5f;
+    trail->minVertexDistance = 0.1f;
+    for (int i = 0; i < 60; ++i) {
+        go->transform()->SetPosition({i * 0.2f, 0, 0});
+        runtime.Tick(1.0f / 60);
+    }
+    // Half a second at 60 frames per second, a point every frame.
+    EXPECT_NEAR(trail->positionCount(), 30, 2);
+    trail->emitting = false;
+    for (int i = 0; i < 40; ++i) runtime.Tick(1.0f / 60);
+    EXPECT_EQ(trail->positionCount(), 0) << "old points fade while not emitting";
+    trail->emitting = true;
+    runtime.Tick(1.0f / 60);
+    trail->Clear();
+    EXPECT_EQ(trail->positionCount(), 0);
+}
+
+TEST(DottedLine, DotsAreEvenlySpacedAlongThePolyline) {
+    Runtime runtime;
+    GameObject* go = GameObject::Create("Arc");
+    auto* line = go->AddComponent<DottedLine>();
+    line->positions = {{0, 0, 0}, {1, 0, 0}, {1, 1.5f, 0}};
+    line->spacing = 0.5f;
+    std::vector<Vector3> dots = line->DotPositions();
+    ASSERT_EQ(dots.size(), 6u);  // at 0, 0.5, 1.0, 1.5, 2.0, 2.5 along a 2.5 long line
+    EXPECT_NEAR((dots[3] - Vector3(1, 0.5f, 0)).magnitude(), 0, 1e-5f) << "round the corner";
+    EXPECT_NEAR((dots[5] - Vector3(1, 1.5f, 0)).magnitude(), 0, 1e-5f);
+    line->startOffset = 0.25f;
+    EXPECT_NEAR((line->DotPositions()[0] - Vector3(0.25f, 0, 0)).magnitude(), 0, 1e-5f);
+    line->spacing = 0;
+    EXPECT_TRUE(line->DotPositions().empty()) << "no spacing draws nothing rather than hanging";
+}
+
+}  // namespace
