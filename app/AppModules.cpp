@@ -2,16 +2,20 @@
 
 #include <cstdio>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "engine/core/Application.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Scene.h"
-
-#if RAGSWING_HAVE_SCENE && __has_include("engine/scene/SceneLoader.h")
+#include "engine/devtools/DevOverlay.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/SceneLoader.h"
-#define RAGSWING_SCENE_READY 1
-#endif
+#include "game/core/Function.h"
 
 namespace ragswing {
 
@@ -20,36 +24,91 @@ using namespace engine;
 struct AppModules::State {
     Runtime* runtime = nullptr;
     std::string content;
+    bool rendering = false;
+    bool fixedFrames = false;  ///< offscreen runs step a fixed frame time, so they repeat exactly
+    std::unique_ptr<Window> window;
+    RenderSystem* render = nullptr;
+    std::unique_ptr<DevOverlay> overlay;
+    AudioDevice audio;
 };
 
 AppModules::AppModules() : state_(std::make_unique<State>()) {}
 AppModules::~AppModules() = default;
 
 bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error) {
-    state_->runtime = &runtime;
+    State& s = *state_;
+    s.runtime = &runtime;
+    s.rendering = !o.headless;
+
+    // Physics: the world of this run, and the game's helpers read its gravity.
+    PhysicsSystem::Install(runtime);
+    Function::SetWorldGravitySource(&Physics::gravity);
+
+    if (s.rendering) {
+        s.window = std::make_unique<Window>();
+        WindowSettings ws;
+        ws.width = o.width;
+        ws.height = o.height;
+        ws.offscreen = o.offscreen;
+        if (!s.window->Create(ws)) {
+            error = "cannot open a window or an offscreen GL context (the log says why)";
+            return false;
+        }
+        s.fixedFrames = s.window->isOffscreen();
+        s.render =
+            runtime.EmplaceSystem<RenderSystem>();  // compiles its shaders on the first frame
+        s.overlay = std::make_unique<DevOverlay>();
+        s.overlay->Install(*s.window, *s.render);
+        s.audio.Open();  // silent and harmless without a sound device
+    }
+
     std::string scene = o.scene;
     if (scene.empty()) scene = (Paths::AssetsDir() / "Scenes" / "Main.scene.json").string();
-#if RAGSWING_SCENE_READY
     RegisterSceneLoaders();
     if (!SceneLoader::Load(scene)) {
         error = "cannot load the scene " + scene + " (the log names the problem)";
         return false;
     }
-#else
-    (void)error;
-#endif
-    state_->content = scene;
+    s.content = scene;
     RunReport::Set("content", scene);
     return true;
 }
 
-bool AppModules::BeginFrame() { return true; }
-void AppModules::EndFrame() {}
-void AppModules::Finish(const AppOptions&) {}
+bool AppModules::fixedFrameTime() const {
+    return state_->fixedFrames;
+}
+
+bool AppModules::BeginFrame() {
+    return !state_->window || state_->window->PumpEvents();
+}
+
+void AppModules::EndFrame() {
+    if (state_->window) state_->window->Present();
+}
+
+void AppModules::Finish(const AppOptions& o) {
+    State& s = *state_;
+    if (s.window && s.render && !o.screenshot.empty()) {
+        // The last frame again, read back before it is presented.
+        s.render->RenderFrame();
+        if (s.window->SaveScreenshot(o.screenshot))
+            Log::Info("screenshot: {}", o.screenshot);
+        else
+            Log::Error("screenshot: cannot write {}", o.screenshot);
+    }
+    if (s.overlay) s.overlay->Uninstall();
+    s.audio.Close();
+}
 
 void AppModules::PrintSummary() const {
-    std::printf("ragswing: content %s, %zu objects in the scene\n", state_->content.c_str(),
-                state_->runtime ? state_->runtime->scene().objectCount() : 0);
+    const State& s = *state_;
+    std::printf("ragswing: content %s, %zu objects in the scene\n", s.content.c_str(),
+                s.runtime ? s.runtime->scene().objectCount() : 0);
+    if (PhysicsSystem* p = PhysicsSystem::Current()) {
+        PhysicsSystem::Stats st = p->stats();
+        std::printf("ragswing: physics %d bodies, %d colliders, %d joints\n", st.bodies,
+                    st.colliders, st.joints);
+    }
 }
 
 }  // namespace ragswing

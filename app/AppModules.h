@@ -23,6 +23,8 @@ public:
     void EndFrame();
     /// After the loop: the screenshot, closing the window.
     void Finish(const AppOptions& options);
+    /// Offscreen runs advance a fixed frame time per frame (repeatable pictures).
+    bool fixedFrameTime() const;
     /// A few lines on what happened, for headless and demo runs.
     void PrintSummary() const;
 

@@ -8,18 +8,18 @@
 namespace ragswing {
 
 struct AppOptions {
-    bool headless = false;            ///< no window, no GL
-    std::optional<double> seconds;    ///< quit after this many seconds of game time
-    std::optional<long> frames;       ///< quit after this many frames
-    std::string dataDir;              ///< user data folder (else RAGSWING_DATA_DIR, else XDG)
-    std::optional<unsigned> seed;     ///< the one random source's seed
-    std::string script;               ///< scripted touches (JSON)
-    std::string report;               ///< JSON summary written at exit
+    bool headless = false;          ///< no window, no GL
+    std::optional<double> seconds;  ///< quit after this many seconds of game time
+    std::optional<long> frames;     ///< quit after this many frames
+    std::string dataDir;            ///< user data folder (else RAGSWING_DATA_DIR, else XDG)
+    std::optional<unsigned> seed;   ///< the one random source's seed
+    std::string script;             ///< scripted touches (JSON)
+    std::string report;             ///< JSON summary written at exit
     std::string logLevel = "info";
-    std::string scene;                ///< a scene file to run instead of the game
-    int width = 540, height = 960;    ///< window size in pixels (--size WxH)
-    std::string screenshot;           ///< PNG of the last frame, written at exit
-    bool offscreen = false;           ///< render without a window (SDL's offscreen driver)
+    std::string scene;              ///< a scene file to run instead of the game
+    int width = 540, height = 960;  ///< window size in pixels (--size WxH)
+    std::string screenshot;         ///< PNG of the last frame, written at exit
+    bool offscreen = false;         ///< render without a window (SDL's offscreen driver)
 };
 
 enum class ParseOutcome { Run, ExitOk, ExitBadOptions };

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <memory>
 
-#include "app/AppOptions.h"
 #include "app/AppModules.h"
+#include "app/AppOptions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 #include "engine/base/Settings.h"
@@ -54,7 +54,8 @@ int Run(ragswing::AppOptions o) {
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     Log::OpenFile();
     if (!Settings::LoadDefault()) {
-        std::fprintf(stderr, "ragswing: the settings are incomplete (the log above names each key)\n");
+        std::fprintf(stderr,
+                     "ragswing: the settings are incomplete (the log above names each key)\n");
         return 1;
     }
     PlayerPrefs::Install(SqlitePreferences::OpenDefault());
@@ -63,21 +64,26 @@ int Run(ragswing::AppOptions o) {
     if (demo) {
         o.headless = true;
         if (!o.seconds && !o.frames) o.seconds = kDemoSeconds;
-        std::printf("ragswing: no display found; playing a %.0f s headless demo run\n", o.seconds.value_or(0));
+        std::printf("ragswing: no display found; playing a %.0f s headless demo run\n",
+                    o.seconds.value_or(0));
     }
     const bool rendering = !o.headless;
-    Random::InitState(o.seed.value_or(static_cast<unsigned>(
-        std::chrono::steady_clock::now().time_since_epoch().count())));
+    Random::InitState(o.seed.value_or(
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
     RuntimeSettings rs;
     rs.headless = !rendering;
-    Runtime runtime(rs);
+    // Held by pointer: it must end before the modules (the window's GL context) do.
+    auto runtimeOwner = std::make_unique<Runtime>(rs);
+    Runtime& runtime = *runtimeOwner;
     Input::Reset();
     Input::SetScreenSize(Vector2(static_cast<float>(o.width), static_cast<float>(o.height)));
     if (!o.script.empty()) {
         auto script = ScriptedTouches::LoadFile(o.script);
         if (!script) {
-            std::fprintf(stderr, "ragswing: cannot use the touch script %s (the log names the problem)\n", o.script.c_str());
+            std::fprintf(stderr,
+                         "ragswing: cannot use the touch script %s (the log names the problem)\n",
+                         o.script.c_str());
             return 1;
         }
         runtime.AdoptSystem(std::move(script));
@@ -88,19 +94,22 @@ int Run(ragswing::AppOptions o) {
     std::string error;
     if (!modules.Start(runtime, o, error)) {
         std::fprintf(stderr, "ragswing: %s\n", error.c_str());
+        runtimeOwner.reset();
         return 1;
     }
 
     const auto wallStart = std::chrono::steady_clock::now();
     long frames = 0;
-    const float headlessFrame = 1.0f / static_cast<float>(Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60);
+    const float headlessFrame = 1.0f / static_cast<float>(Application::targetFrameRate() > 0
+                                                              ? Application::targetFrameRate()
+                                                              : 60);
     auto last = std::chrono::steady_clock::now();
     while (!Application::quitRequested()) {
         if (o.frames && frames >= *o.frames) break;
         if (o.seconds && Time::timeAsDouble() + 1e-9 >= *o.seconds) break;
         if (!modules.BeginFrame()) break;  // the window was closed
         float dt = headlessFrame;
-        if (rendering) {
+        if (rendering && !modules.fixedFrameTime()) {
             auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
@@ -111,16 +120,20 @@ int Run(ragswing::AppOptions o) {
         ++frames;
     }
     Application::NotifyQuitting();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     modules.Finish(o);
 
-    const char* mode = demo ? "demo" : (rendering ? (o.offscreen ? "offscreen" : "window") : "headless");
+    const char* mode =
+        demo ? "demo" : (rendering ? (o.offscreen ? "offscreen" : "window") : "headless");
     if (demo || o.headless) {
-        std::printf("ragswing: %ld frames, %.2f s of game time in %.2f s (%s)\n", frames, Time::timeAsDouble(), wall, mode);
+        std::printf("ragswing: %ld frames, %.2f s of game time in %.2f s (%s)\n", frames,
+                    Time::timeAsDouble(), wall, mode);
         modules.PrintSummary();
     }
-    if (!o.report.empty() && !WriteReport(o.report, frames, wall, mode)) return 1;
-    return 0;
+    const bool reported = o.report.empty() || WriteReport(o.report, frames, wall, mode);
+    runtimeOwner.reset();  // scene and systems first, while the GL context still exists
+    return reported ? 0 : 1;
 }
 
 }  // namespace
