@@ -1,0 +1,129 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+// ==== Canvas ====================================================================================
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+    t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+}
+RAGSWING_REGISTER_COMPONENT(Canvas)
+
+namespace {
+std::vector<Canvas*>& Enabled() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+
+void LayoutTree(Transform* t) {
+    for (Transform* child : t->children()) {
+        GameObject* go = child->gameObject();
+        if (!go->activeSelf()) continue;
+        if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->Layout();
+        LayoutTree(child);
+    }
+}
+}  // namespace
+
+float Canvas::ScaleFor(Vector2 screen, Vector2 reference, float match) {
+    if (!(reference.x > 0) || !(reference.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1;
+    float m = Mathf::Clamp01(std::isfinite(match) ? match : 0);
+    float logW = std::log2(screen.x / reference.x);
+    float logH = std::log2(screen.y / reference.y);
+    return std::exp2(logW + (logH - logW) * m);
+}
+
+Vector2 Canvas::screenSize() {
+    return Input::screenSize();
+}
+
+float Canvas::scaleFactor() const {
+    return ScaleFor(screenSize(), referenceResolution, matchWidthOrHeight);
+}
+
+Vector2 Canvas::size() const {
+    return screenSize() / scaleFactor();
+}
+
+bool Canvas::isRootCanvas() const {
+    Transform* p = transform()->parent();
+    return !p || p->gameObject()->GetComponentInParent<Canvas>(true) == nullptr;
+}
+
+void Canvas::Awake() {
+    if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+    Layout();
+}
+
+void Canvas::OnEnable() {
+    auto& list = Enabled();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(Enabled(), this);
+}
+
+void Canvas::Layout() {
+    Transform* t = transform();
+    if (isRootCanvas()) {
+        Vector2 screen = screenSize();
+        float s = scaleFactor();
+        Vector3 centre(screen.x * 0.5f, screen.y * 0.5f, 0);
+        if (!(t->position() == centre)) t->SetPosition(centre);
+        if (!(t->rotation() == Quaternion::identity)) t->SetRotation(Quaternion::identity);
+        Vector3 parentScale = t->parent() ? t->parent()->lossyScale() : Vector3::one;
+        Vector3 want(parentScale.x != 0 ? s / parentScale.x : s,
+                     parentScale.y != 0 ? s / parentScale.y : s, 1);
+        if (!(t->localScale() == want)) t->SetLocalScale(want);
+    }
+    LayoutTree(t);
+}
+
+std::vector<Canvas*> Canvas::ActiveRootCanvases() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : Enabled())
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+// ==== CanvasGroup ===============================================================================
+
+void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
+    t.Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+RAGSWING_REGISTER_COMPONENT(CanvasGroup)
+
+float CanvasGroup::AlphaAbove(const Component* c) {
+    float a = 1;
+    for (const Transform* t = c->transform(); t; t = t->parent())
+        for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
+            if (g->enabled()) a *= Mathf::Clamp01(std::isfinite(g->alpha) ? g->alpha : 0);
+    return a;
+}
+
+bool CanvasGroup::InteractableAbove(const Component* c) {
+    for (const Transform* t = c->transform(); t; t = t->parent())
+        for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
+            if (g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+}  // namespace engine::ui

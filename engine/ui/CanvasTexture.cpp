@@ -1,0 +1,26 @@
+#include "engine/ui/CanvasTexture.h"
+
+#include <algorithm>
+
+#include "engine/image/Image.h"
+
+namespace engine::ui {
+
+CanvasTexture::CanvasTexture(int width, int height, CanvasTextureFormat format)
+    : width_(std::max(1, width)), height_(std::max(1, height)), format_(format) {
+    pixels_.assign(size_t(width_) * height_ * bytesPerPixel(), 0);
+}
+
+CanvasTexture::~CanvasTexture() {
+    if (releaseGpu && gpu.id) releaseGpu(gpu);
+}
+
+std::shared_ptr<CanvasTexture> CanvasTexture::FromImage(const Image& image) {
+    if (image.empty() || image.pixels.size() != size_t(image.width) * image.height * 4)
+        return nullptr;
+    auto t = std::make_shared<CanvasTexture>(image.width, image.height, CanvasTextureFormat::RGBA8);
+    t->pixels_ = image.pixels;
+    return t;
+}
+
+}  // namespace engine::ui
