@@ -1,0 +1,281 @@
+// Contacts: which pairs raise which hooks, each once per begin and end, and what switching off,
+// disabling and destroying do to contacts.
+
+#include "tests/physics/PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+class ContactsTest : public PhysicsTest {
+protected:
+    ContactsTest() : PhysicsTest(NoGravity()) {}
+    static PhysicsSettings NoGravity() {
+        PhysicsSettings s;
+        s.gravity = {};
+        return s;
+    }
+};
+
+struct PassCase {
+    const char* name;
+    Kind mover;
+};
+
+class TriggerPass : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(TriggerPass, EnterAndExitFireOnceEachOnBothSides) {
+    GameObject* gate = Box("Gate", {0, 5, 0}, {4, 0.5f, 4}, Kind::Static, true);
+    GameObject* ball = Ball("Ball", {0, 10, 0}, 0.3f, GetParam().mover);
+    auto* gateLog = gate->AddComponent<HookLog>();
+    auto* ballLog = ball->AddComponent<HookLog>();
+    ball->GetComponent<Rigidbody>()->SetVelocity({0, -5, 0});
+    for (int i = 0; i < 150; ++i) {
+        if (GetParam().mover == Kind::Kinematic)
+            ball->transform()->SetPosition({0, 10 - 0.1f * static_cast<float>(i), 0});
+        Step();
+    }
+    ASSERT_LT(ball->transform()->position().y, 0);
+    for (HookLog* log : {gateLog, ballLog}) {
+        EXPECT_EQ(log->Count("TriggerEnter"), 1);
+        EXPECT_EQ(log->Count("TriggerExit"), 1);
+        EXPECT_GE(log->Count("TriggerStay"), 1);
+        EXPECT_EQ(log->Count("CollisionEnter"), 0);
+    }
+    EXPECT_EQ(gateLog->entries.front().other, "Ball");
+    EXPECT_EQ(ballLog->entries.front().other, "Gate");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TriggerPass,
+                         ::testing::Values(PassCase{"DynamicFalling", Kind::Dynamic},
+                                           PassCase{"KinematicMovedByGameCode", Kind::Kinematic}),
+                         ByName());
+
+// The big engines' matrix: a trigger reports any collider with a body; collisions need a dynamic
+// body; two static colliders never report.
+struct MatrixCase {
+    Kind a;
+    bool aTrigger;
+    Kind b;
+    bool bTrigger;
+    bool collision;
+    bool trigger;
+};
+
+class EventMatrix : public ContactsTest, public ::testing::WithParamInterface<MatrixCase> {};
+
+TEST_P(EventMatrix, RaisesExactlyTheHooksOfItsPair) {
+    const MatrixCase& c = GetParam();
+    GameObject* a = Box("A", {0, 0, 0}, {1, 1, 1}, c.a, c.aTrigger);
+    GameObject* b = Box("B", {0, 0.9f, 0}, {1, 1, 1}, c.b, c.bTrigger);
+    auto* la = a->AddComponent<HookLog>();
+    auto* lb = b->AddComponent<HookLog>();
+    Step(3);
+    for (HookLog* log : {la, lb}) {
+        EXPECT_EQ(log->Count("CollisionEnter"), c.collision ? 1 : 0);
+        EXPECT_EQ(log->Count("TriggerEnter"), c.trigger ? 1 : 0);
+    }
+}
+
+constexpr Kind S = Kind::Static, K = Kind::Kinematic, D = Kind::Dynamic;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EventMatrix,
+    ::testing::Values(
+        MatrixCase{S, false, S, false, false, false}, MatrixCase{S, false, K, false, false, false},
+        MatrixCase{S, false, D, false, true, false}, MatrixCase{K, false, K, false, false, false},
+        MatrixCase{K, false, D, false, true, false}, MatrixCase{D, false, D, false, true, false},
+        MatrixCase{S, true, S, false, false, false}, MatrixCase{S, true, K, false, false, true},
+        MatrixCase{S, true, D, false, false, true}, MatrixCase{K, true, S, false, false, true},
+        MatrixCase{K, true, K, false, false, true}, MatrixCase{D, true, D, false, false, true},
+        MatrixCase{S, true, S, true, false, false}, MatrixCase{S, true, K, true, false, true},
+        MatrixCase{D, true, D, true, false, true}),
+    [](const auto& tp) {
+        const MatrixCase& c = tp.param;
+        return std::string(KindName(c.a)) + (c.aTrigger ? "Trigger" : "") + "_" + KindName(c.b) +
+               (c.bTrigger ? "Trigger" : "");
+    });
+
+TEST_F(PhysicsTest, CollisionReportsContactsNormalAndImpactSpeedOnceWhileResting) {
+    GameObject* floor = Floor();
+    GameObject* ball = Ball("Ball", {0, 2, 0}, 0.5f, Kind::Dynamic);
+    auto* floorLog = floor->AddComponent<HookLog>();
+    auto* ballLog = ball->AddComponent<HookLog>();
+    Step(100);
+    ASSERT_EQ(ballLog->Count("CollisionEnter"), 1);
+    EXPECT_EQ(floorLog->Count("CollisionEnter"), 1);
+    EXPECT_EQ(ballLog->Count("CollisionExit"), 0);
+    EXPECT_GT(ballLog->Count("CollisionStay"), 10);
+    const HookLog::Entry& enter = ballLog->entries.front();
+    EXPECT_EQ(enter.other, "Floor");
+    EXPECT_GE(enter.contacts, 1);
+    EXPECT_NEAR(enter.normal.y, 1, 1e-3f);  // from the floor towards the ball
+    EXPECT_NEAR(floorLog->entries.front().normal.y, -1, 1e-3f);
+    // The floor rises towards the falling ball at about sqrt(2·g·1.5) ≈ 5.4 units per second.
+    EXPECT_NEAR(enter.relativeVelocity.y, 5.4f, 0.3f);
+}
+
+TEST_F(PhysicsTest, DisabledComponentsStillHearContacts) {
+    Floor();
+    GameObject* ball = Ball("Ball", {0, 1, 0}, 0.5f, Kind::Dynamic);
+    auto* log = ball->AddComponent<HookLog>();
+    log->SetEnabled(false);
+    Step(60);
+    EXPECT_EQ(log->Count("CollisionEnter"), 1);
+}
+
+TEST_F(PhysicsTest, ChildCollidersReportToTheirBodysObjectToo) {
+    Floor();
+    GameObject* body = GameObject::Create("Body");
+    body->transform()->SetPosition({0, 2, 0});
+    body->AddComponent<Rigidbody>();
+    GameObject* foot = GameObject::Create("Foot");
+    foot->transform()->SetParent(body->transform(), false);
+    foot->transform()->SetLocalPosition({0, -0.5f, 0});
+    auto* sphere = foot->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.25f);
+    EXPECT_EQ(sphere->attachedRigidbody(), body->GetComponent<Rigidbody>());
+    auto* bodyLog = body->AddComponent<HookLog>();
+    auto* footLog = foot->AddComponent<HookLog>();
+    Step(100);
+    EXPECT_EQ(bodyLog->Count("CollisionEnter"), 1);
+    EXPECT_EQ(footLog->Count("CollisionEnter"), 1);
+    EXPECT_NEAR(body->transform()->position().y, 0.75f, 0.05f);
+}
+
+enum class Ending { Destroy, DestroyImmediate, DisableCollider, SwitchOff, DestroyCollider };
+
+struct EndCase {
+    const char* name;
+    Ending ending;
+    bool trigger;
+};
+
+class ContactEnd : public PhysicsTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ContactEnd, GivesOneExitToTheOtherSide) {
+    const EndCase& c = GetParam();
+    GameObject* floor = Box("Floor", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static, c.trigger);
+    auto* floorLog = floor->AddComponent<HookLog>();
+    GameObject* ball = Ball("Ball", {0, 0.45f, 0}, 0.5f, Kind::Dynamic);
+    ball->GetComponent<Rigidbody>()->SetUseGravity(!c.trigger);
+    auto* ballLog = ball->AddComponent<HookLog>();
+    Step(5);
+    const char* enter = c.trigger ? "TriggerEnter" : "CollisionEnter";
+    const char* exit = c.trigger ? "TriggerExit" : "CollisionExit";
+    ASSERT_EQ(floorLog->Count(enter), 1);
+    switch (c.ending) {
+        case Ending::Destroy:
+            Destroy(ball);
+            break;
+        case Ending::DestroyImmediate:
+            DestroyImmediate(ball);
+            break;
+        case Ending::DisableCollider:
+            ball->GetComponent<SphereCollider>()->SetEnabled(false);
+            break;
+        case Ending::SwitchOff:
+            ball->SetActive(false);
+            break;
+        case Ending::DestroyCollider:
+            DestroyImmediate(ball->GetComponent<SphereCollider>());
+            break;
+    }
+    Step(5);
+    EXPECT_EQ(floorLog->Count(exit), 1);
+    EXPECT_EQ(floorLog->entries.back().hook, exit);
+    EXPECT_EQ(floorLog->entries.back().other, "Ball");
+    if (c.ending == Ending::DisableCollider || c.ending == Ending::SwitchOff) {
+        EXPECT_EQ(ballLog->Count(exit), 1);
+        EXPECT_EQ(ballLog->entries.back().hook, exit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContactEnd,
+    ::testing::Values(EndCase{"Destroy", Ending::Destroy, false},
+                      EndCase{"DestroyImmediate", Ending::DestroyImmediate, false},
+                      EndCase{"DisableCollider", Ending::DisableCollider, false},
+                      EndCase{"SwitchOff", Ending::SwitchOff, false},
+                      EndCase{"DestroyCollider", Ending::DestroyCollider, false},
+                      EndCase{"DestroyInTrigger", Ending::Destroy, true},
+                      EndCase{"SwitchOffInTrigger", Ending::SwitchOff, true}),
+    ByName());
+
+TEST_F(PhysicsTest, SwitchingOffAndOnRemovesTheBodyAndReturnsItAtRestWithAFreshEnter) {
+    Floor();
+    GameObject* ball = Ball("Ball", {0, 0.5f, 0}, 0.5f, Kind::Dynamic);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    auto* log = ball->AddComponent<HookLog>();
+    Step(5);
+    ASSERT_EQ(log->Count("CollisionEnter"), 1);
+    rb->SetVelocity({3, 0, 0});
+    Step();
+    ball->SetActive(false);
+    EXPECT_FALSE(rb->isSimulated());
+    EXPECT_EQ(log->Count("CollisionExit"), 1);
+    Vector3 parked = ball->transform()->position();
+    Step(20);  // nothing moves it while off
+    EXPECT_EQ(ball->transform()->position(), parked);
+    EXPECT_FALSE(Physics::Raycast(Vector3(parked.x, 5, 0), Vector3::down, 4.2f));
+    ball->SetActive(true);
+    EXPECT_TRUE(rb->isSimulated());
+    EXPECT_EQ(rb->velocity(), Vector3::zero);
+    Step();
+    EXPECT_EQ(log->Count("CollisionEnter"), 2);
+    EXPECT_NEAR(ball->transform()->position().x, parked.x, 1e-3f);
+}
+
+struct LayerCase {
+    const char* name;
+    int ballLayer, floorLayer;
+    int ignoreA, ignoreB;  // -1: nothing ignored
+    bool collide;
+};
+
+class LayerMatrix : public PhysicsTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayerMatrix, BlocksExactlyTheListedPairs) {
+    const LayerCase& c = GetParam();
+    if (c.ignoreA >= 0) Physics::IgnoreLayerCollision(c.ignoreA, c.ignoreB);
+    Floor(c.floorLayer);
+    GameObject* ball = Ball("Ball", {0, 1, 0}, 0.5f, Kind::Dynamic, c.ballLayer);
+    Step(60);
+    EXPECT_EQ(ball->transform()->position().y > 0, c.collide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayerMatrix,
+                         ::testing::Values(LayerCase{"NothingIgnored", 0, 0, -1, -1, true},
+                                           LayerCase{"PairIgnored", 8, 0, 8, 0, false},
+                                           LayerCase{"PairIgnoredReversed", 8, 0, 0, 8, false},
+                                           LayerCase{"OtherPairIgnored", 8, 0, 8, 8, true},
+                                           LayerCase{"SameLayerIgnored", 9, 9, 9, 9, false},
+                                           LayerCase{"UnrelatedLayers", 9, 10, 8, 10, true}),
+                         ByName());
+
+TEST_F(PhysicsTest, IgnoringALayerPairMidContactEndsTheContact) {
+    Floor();
+    GameObject* ball = Ball("Ball", {0, 0.5f, 0}, 0.5f, Kind::Dynamic, 8);
+    auto* log = ball->AddComponent<HookLog>();
+    Step(5);
+    Physics::IgnoreLayerCollision(8, 0);
+    Step(30);
+    EXPECT_EQ(log->Count("CollisionExit"), 1);
+    EXPECT_LT(ball->transform()->position().y, 0);
+}
+
+TEST_F(PhysicsTest, ProjectLayersFileNamesTheGamesLayersAndAMalformedFileKeepsDefaults) {
+    const PhysicsSettings& s = PhysicsSettings::Project();
+    EXPECT_EQ(s.NameToLayer("Default"), 0);
+    EXPECT_EQ(s.NameToLayer("Ignore Raycast"), 2);
+    EXPECT_GE(s.NameToLayer("IgnoreTrajectory"), 0);
+    EXPECT_GE(s.NameToLayer("Player"), 0);
+    EXPECT_GE(s.NameToLayer("Wall"), 0);
+    PhysicsSettings broken = PhysicsSettings::Load(RAGSWING_SOURCE_DIR "/no/such/file.json",
+                                                   RAGSWING_SOURCE_DIR "/no/such/file.json");
+    EXPECT_EQ(broken.NameToLayer("Water"), 4);
+    EXPECT_TRUE(broken.LayersCollide(3, 7));
+    EXPECT_FLOAT_EQ(broken.gravity.y, -9.81f);
+}
+
+}  // namespace
+}  // namespace physics_test
