@@ -59,3 +59,60 @@ TEST(SimpleRotator, TurnsTenDegreesPerSecondWhateverTheFrameRate) {
 }
 
 }  // namespace
+
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "game/data/RandomColor.h"
+#include "game/data/SkyboxManager.h"
+
+namespace {
+
+TEST(SkyboxManager, ATypeAppliesItsEntryOfBothLists) {
+    Runtime rt;
+    RenderSettings::ResetForTests();
+    SkyboxManager::ResetForTests();
+    std::vector<std::unique_ptr<Material>> skies;
+    SkyboxManager* sky = SkyboxManager::instance();
+    for (int i = 0; i < 4; ++i) {
+        skies.push_back(std::make_unique<Material>(ShaderKind::Sky));
+        sky->skyboxList.push_back(skies.back().get());
+        sky->fogColorList.push_back(Color(0.1f * static_cast<float>(i), 0, 0, 1));
+    }
+    sky->ChangeSkybox(SkyboxType::Night);
+    EXPECT_EQ(RenderSettings::skybox, skies[2].get());
+    EXPECT_FLOAT_EQ(RenderSettings::fogColor.r, 0.2f);
+    sky->fogColorList.resize(1);  // short scene data: nothing changes, nothing breaks
+    sky->ChangeSkybox(SkyboxType::Cave);
+    EXPECT_EQ(RenderSettings::skybox, skies[2].get());
+    RenderSettings::ResetForTests();
+}
+
+TEST(RandomColor, EachChildGetsItsOwnColourInBothPropertiesAndTheSharedMaterialStays) {
+    Runtime rt;
+    GameObject* parent = GameObject::Create("decor");
+    parent->SetActive(false);
+    auto shared = std::make_unique<Material>();
+    const Color before = shared->GetColor("_MainColor");
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* child = GameObject::Create("piece");
+        child->transform()->SetParent(parent->transform());
+        renderers.push_back(child->AddComponent<MeshRenderer>());
+        renderers.back()->SetSharedMaterial(shared.get());
+    }
+    parent->AddComponent<RandomColor>();
+    parent->SetActive(true);
+    rt.Tick(1 / 60.0f);
+    for (MeshRenderer* r : renderers) {
+        Color main = r->propertyBlock().GetColor("_MainColor");
+        Color ambient = r->propertyBlock().GetColor("_AmbinetColor");
+        EXPECT_EQ(main, ambient);
+        EXPECT_EQ(main.a, 1.0f);
+    }
+    EXPECT_NE(renderers[0]->propertyBlock().GetColor("_MainColor"),
+              renderers[1]->propertyBlock().GetColor("_MainColor"));
+    EXPECT_EQ(shared->GetColor("_MainColor"), before);
+}
+
+}  // namespace
