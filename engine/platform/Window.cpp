@@ -50,7 +50,10 @@ bool Window::Create(const WindowSettings& s) {
     Destroy();
     offscreen_ = s.offscreen || !HasDisplay();
     // SDL reads the driver choice at init; a caller's explicit SDL_VIDEODRIVER wins.
-    if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (offscreen_)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);        // an earlier offscreen window in this process
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch is a finger, never also a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // and the mouse never a finger
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -1,0 +1,195 @@
+// The real window under Xvfb and SDL's offscreen driver: the showcase draws the colours it should
+// at chosen pixels, and the same frame drawn without X matches the windowed one.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/image/Image.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedTouches.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "tests/window/Showcase.h"
+
+namespace {
+
+using engine::Image;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const Image& img, float fx, float fy) {
+    // fx, fy: 0..1 from the bottom left.
+    int x = std::clamp(int(fx * img.width), 0, img.width - 1);
+    int y = std::clamp(int(fy * img.height), 0, img.height - 1);
+    const uint8_t* p = img.At(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+/// Renders the showcase for `frames` frames in a fresh window and returns the last picture.
+Image RenderShowcase(bool offscreen, int frames, const std::string& png,
+                     const std::function<void()>& beforeLast = {}, bool gles = false) {
+    engine::Window window;
+    engine::WindowSettings ws;
+    ws.offscreen = offscreen;
+    ws.gles = gles;
+    ws.vsync = false;
+    EXPECT_TRUE(window.Create(ws));
+    if (!window.isOpen()) return {};
+    Image shot;
+    {
+        engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
+        auto* render = runtime.EmplaceSystem<engine::RenderSystem>();
+        EXPECT_TRUE(showcase::Load());
+        for (int i = 0; i < frames; ++i) {
+            window.PumpEvents();
+            if (i == frames - 1 && beforeLast) beforeLast();
+            runtime.Tick(1.0f / 60);
+            if (i < frames - 1) window.Present();
+        }
+        EXPECT_TRUE(render->ready());
+        if (gles) {
+            EXPECT_NE(render->glVersion().find("OpenGL ES"), std::string::npos);
+        }
+        shot = engine::RenderSystem::ReadPixels(window.drawableWidth(), window.drawableHeight());
+        window.SaveScreenshot(png);
+        render->OnShutdown();
+    }
+    engine::RenderSettings::ResetForTests();
+    engine::Resources::UnloadAll();
+    return shot;
+}
+
+std::string OutDir() {
+    std::string d = std::string(RAGSWING_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+TEST(WindowTest, ShowcaseShowsSkyGroundAndLitObjects) {
+    Image img = RenderShowcase(false, 30, OutDir() + "/showcase_window.png");
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    // Expected regions, as fractions of the picture from the bottom left.
+    struct Probe {
+        const char* what;
+        float x, y;
+        bool (*test)(Rgb);
+    };
+    const Probe probes[] = {
+        {"sky near the top is blue", 0.5f, 0.97f,
+         [](Rgb c) { return c.b > 200 && c.b > c.r + 30; }},
+        {"ground in the foreground is green", 0.5f, 0.06f,
+         [](Rgb c) { return c.g > c.r && c.g > c.b && c.g > 120; }},
+        {"the red cube is red", 0.14f, 0.45f, [](Rgb c) { return c.r > 150 && c.r > c.g + 60; }},
+        {"the yellow sphere is yellow", 0.86f, 0.46f,
+         [](Rgb c) { return c.r > 150 && c.g > 120 && c.b < c.g - 50; }},
+        {"the blue capsule is blue", 0.35f, 0.56f,
+         [](Rgb c) { return c.b > 150 && c.b > c.r + 60; }},
+    };
+    for (const Probe& p : probes) {
+        Rgb c = At(img, p.x, p.y);
+        EXPECT_TRUE(p.test(c)) << p.what << ": got " << c.r << "," << c.g << "," << c.b;
+    }
+    // The gem's shadow darkens the ground beside it, compared with lit ground at the same depth.
+    Rgb shade = At(img, 0.40f, 0.344f), lit = At(img, 0.75f, 0.344f);
+    EXPECT_LT(shade.r + shade.g + shade.b + 60, lit.r + lit.g + lit.b)
+        << "shadow " << shade.r << "," << shade.g << "," << shade.b << " lit " << lit.r << ","
+        << lit.g << "," << lit.b;
+}
+
+TEST(WindowTest, SwitchingTheMainCameraOffRendersTheNextCamera) {
+    Image img = RenderShowcase(false, 3, OutDir() + "/showcase_second_camera.png", [] {
+        engine::Scene* s = engine::Scene::Active();
+        s->Find("Main Camera")->SetActive(false);
+        // The second camera is found among inactive roots only by walking them.
+        for (engine::GameObject* go : s->rootObjects())
+            if (go->name() == "Second Camera") go->SetActive(true);
+    });
+    ASSERT_FALSE(img.pixels.empty());
+    // The second camera looks down from the side: ground (not the main view's sky) at the top,
+    // the yellow sphere near the bottom.
+    Rgb top = At(img, 0.5f, 0.97f), sphere = At(img, 0.65f, 0.28f);
+    EXPECT_TRUE(top.g > top.r && top.g > top.b) << top.r << "," << top.g << "," << top.b;
+    EXPECT_TRUE(sphere.r > 150 && sphere.g > 120 && sphere.b < sphere.g - 50)
+        << sphere.r << "," << sphere.g << "," << sphere.b;
+}
+
+TEST(WindowTest, OffscreenFrameMatchesTheWindowedOne) {
+    Image windowed = RenderShowcase(false, 10, OutDir() + "/showcase_a.png");
+    Image offscreen = RenderShowcase(true, 10, OutDir() + "/showcase_offscreen.png");
+    ASSERT_EQ(windowed.width, offscreen.width);
+    ASSERT_EQ(windowed.height, offscreen.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < windowed.pixels.size(); ++i)
+        if (std::abs(int(windowed.pixels[i]) - int(offscreen.pixels[i])) > 2) ++differing;
+    EXPECT_LT(differing, windowed.pixels.size() / 1000) << "channels differing: " << differing;
+}
+
+TEST(WindowTest, TheSameShadersDrawTheSameFrameOnOpenGLES3) {
+    Image desktop = RenderShowcase(true, 10, OutDir() + "/showcase_b.png");
+    Image es = RenderShowcase(true, 10, OutDir() + "/showcase_gles.png", {}, true);
+    ASSERT_EQ(desktop.pixels.size(), es.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < es.pixels.size(); ++i)
+        if (std::abs(int(desktop.pixels[i]) - int(es.pixels[i])) > 8) ++differing;
+    EXPECT_LT(differing, es.pixels.size() / 200) << "channels differing: " << differing;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowInput, RealMouseClicksArriveAsFingerZeroWithTheOriginBottomLeft) {
+    if (!std::getenv("DISPLAY") || std::system("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs an X display and xdotool";
+    engine::Window window;
+    engine::WindowSettings ws;
+    ws.vsync = false;
+    ASSERT_TRUE(window.Create(ws));
+    ASSERT_EQ(window.driver(), "x11");
+    engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
+    runtime.EmplaceSystem<engine::InputSystem>();
+    engine::Input::Reset();
+    for (int i = 0; i < 5; ++i) window.PumpEvents(), window.Present();
+    // The window sits at 0,0 with no window manager: screen pixels are window pixels. Each step
+    // waits for its touch phase before the next, so every phase shows in a frame of its own.
+    struct Step {
+        const char* xdotool;
+        engine::TouchPhase phase;
+        float x, y;  // expected pixels, origin bottom left
+    };
+    const Step steps[] = {
+        {"xdotool mousemove 100 200 mousedown 1", engine::TouchPhase::Began, 100, 760},
+        {"xdotool mousemove 150 260", engine::TouchPhase::Moved, 150, 700},
+        {"xdotool mouseup 1", engine::TouchPhase::Ended, 150, 700}};
+    for (const Step& s : steps) {
+        ASSERT_EQ(std::system(s.xdotool), 0);
+        const engine::Touch* got = nullptr;
+        engine::Touch copy;
+        for (int i = 0; i < 50 && !got; ++i) {
+            SDL_Delay(10);
+            window.PumpEvents();
+            runtime.Tick(1.0f / 60);
+            for (const engine::Touch& t : engine::Input::touches())
+                if (t.phase == s.phase) copy = t, got = &copy;
+        }
+        ASSERT_NE(got, nullptr) << s.xdotool;
+        EXPECT_EQ(got->fingerId, 0) << s.xdotool;
+        EXPECT_NEAR(got->position.x, s.x, 1) << s.xdotool;
+        EXPECT_NEAR(got->position.y, s.y, 1) << s.xdotool;
+    }
+}
+
+}  // namespace
