@@ -39,12 +39,17 @@ double VideoPlayer::time() const {
 
 bool VideoPlayer::Prepare() {
     if (isPrepared()) return true;
+    if (!failedFile_.empty() && failedFile_ == file) return false;  // logged once already
     std::filesystem::path path(file);
     if (path.is_relative()) path = Paths::ResourcesDir() / path;
     decoder_ = std::make_unique<VideoDecoder>(path);
     decoder_->SetLooping(isLooping);
     preparedFile_.clear();
-    if (!decoder_->Prepare()) return false;  // logged by the decoder with the file name
+    if (!decoder_->Prepare()) {  // logged by the decoder with the file name
+        failedFile_ = file;
+        return false;
+    }
+    failedFile_.clear();
     preparedFile_ = file;
     texture_ = std::make_shared<CanvasTexture>(decoder_->width(), decoder_->height(),
                                                CanvasTextureFormat::RGBA8);

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<VideoDecoder> decoder_;
     std::shared_ptr<CanvasTexture> texture_;
     std::string preparedFile_;
+    std::string failedFile_;  // a file that would not open: not retried (nor logged) again
     uint64_t uploadedSerial_ = 0;
     int loopsSeen_ = 0;
     bool playing_ = false;
