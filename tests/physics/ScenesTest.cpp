@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/physics/testing/RagdollStage.h"
 #include "tests/physics/PhysicsFixture.h"
@@ -128,6 +130,58 @@ TEST(PhysicsDeterminism, TwoRunsGiveIdenticalPosesBitForBit) {
     std::vector<float> second = RunStage(250);
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+// The sample scene is the fixture's ragdoll written as scene data: same parts, shapes, masses
+// and joints, so what the sample shows is what the tests and the benchmark step.
+const nlohmann::json* FindObject(const nlohmann::json& list, const std::string& name) {
+    for (const nlohmann::json& o : list) {
+        if (o.value("name", "") == name) return &o;
+        if (o.contains("children"))
+            if (const nlohmann::json* found = FindObject(o["children"], name)) return found;
+    }
+    return nullptr;
+}
+
+const nlohmann::json* FindComponent(const nlohmann::json& object, const std::string& type) {
+    for (const nlohmann::json& c : object["components"])
+        if (c["type"] == type) return &c;
+    return nullptr;
+}
+
+TEST(PhysicsSample, IsTheFixturesRagdollOnABarAndBoxes) {
+    std::ifstream in(RAGSWING_SOURCE_DIR "/assets/Scenes/PhysicsSample.scene.json");
+    ASSERT_TRUE(in) << "the sample scene is missing";
+    nlohmann::json scene = nlohmann::json::parse(in);
+    const nlohmann::json& objects = scene["objects"];
+    ASSERT_NE(FindObject(objects, "Bar"), nullptr);
+    const char* directions[] = {"X", "Y", "Z"};
+    for (const pt::RagdollPartDef& d : pt::RagdollParts()) {
+        SCOPED_TRACE(d.name);
+        const nlohmann::json* o = FindObject(objects, d.name);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ((*o)["tag"], "Player");
+        const nlohmann::json& pos = (*o)["transform"]["position"];
+        EXPECT_NEAR(pos[0].get<float>(), d.localPosition.x, 1e-6f);
+        EXPECT_NEAR(pos[1].get<float>(), d.localPosition.y, 1e-6f);
+        EXPECT_FLOAT_EQ((*FindComponent(*o, "Rigidbody"))["mass"].get<float>(), d.mass);
+        const nlohmann::json& cap = *FindComponent(*o, "CapsuleCollider");
+        EXPECT_FLOAT_EQ(cap["radius"].get<float>(), d.radius);
+        EXPECT_FLOAT_EQ(cap["height"].get<float>(), d.height);
+        EXPECT_EQ(cap["direction"], directions[static_cast<int>(d.direction)]);
+        EXPECT_NEAR(cap["center"][1].get<float>(), d.capsuleCenter.y, 1e-6f);
+        const nlohmann::json* hinge = FindComponent(*o, "HingeJoint");
+        const nlohmann::json* character = FindComponent(*o, "CharacterJoint");
+        EXPECT_EQ(hinge != nullptr, d.joint == pt::PartJoint::Hinge);
+        EXPECT_EQ(character != nullptr, d.joint == pt::PartJoint::Character);
+        if (hinge) {
+            EXPECT_FLOAT_EQ((*hinge)["limits"]["max"].get<float>(), d.high);
+        }
+        if (character) {
+            EXPECT_FLOAT_EQ((*character)["lowTwistLimit"].get<float>(), d.low);
+            EXPECT_FLOAT_EQ((*character)["swing1Limit"].get<float>(), d.swing1);
+        }
+    }
 }
 
 }  // namespace
