@@ -8,11 +8,9 @@ namespace engine::ui {
 
 CanvasTexture::CanvasTexture(int width, int height, CanvasTextureFormat format)
     : width_(std::max(1, width)), height_(std::max(1, height)), format_(format) {
+    static uint64_t lastId = 0;
+    id_ = ++lastId;
     pixels_.assign(size_t(width_) * height_ * bytesPerPixel(), 0);
-}
-
-CanvasTexture::~CanvasTexture() {
-    if (releaseGpu && gpu.id) releaseGpu(gpu);
 }
 
 std::shared_ptr<CanvasTexture> CanvasTexture::FromImage(const Image& image) {

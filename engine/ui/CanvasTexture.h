@@ -1,7 +1,8 @@
 #pragma once
 // CanvasTexture: the pixels of a picture the canvas draws (a sprite's image, a glyph atlas page, a
 // video frame), kept on the CPU with a version number. The GPU side belongs to whoever draws the
-// canvas: it uploads when the version moves and keeps its own handle in `gpu`. Main thread only.
+// canvas (engine/ui/render/CanvasOverlay.h): it keeps a copy per texture id and uploads again
+// when the version moves. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -21,13 +22,14 @@ enum class CanvasTextureFormat : uint8_t {
 class CanvasTexture {
 public:
     CanvasTexture(int width, int height, CanvasTextureFormat format);
-    ~CanvasTexture();
     CanvasTexture(const CanvasTexture&) = delete;
     CanvasTexture& operator=(const CanvasTexture&) = delete;
 
     /// A copy of an RGBA8 picture (rows bottom first); null for an empty or malformed picture.
     static std::shared_ptr<CanvasTexture> FromImage(const Image& image);
 
+    /// Unique per run, never reused (drawers key their copies by it, not by address).
+    uint64_t id() const { return id_; }
     int width() const { return width_; }    ///< pixels
     int height() const { return height_; }  ///< pixels
     CanvasTextureFormat format() const { return format_; }
@@ -41,20 +43,12 @@ public:
     void Apply() { ++version_; }
     uint64_t version() const { return version_; }
 
-    /// Drawer's handle (a GL texture name) and the version it last uploaded.
-    struct GpuState {
-        uint32_t id = 0;
-        uint64_t uploadedVersion = 0;
-    };
-    mutable GpuState gpu;
-    /// Set by the drawer so a texture freed after its context went away is handled safely.
-    static inline void (*releaseGpu)(GpuState&) = nullptr;
-
 private:
     int width_, height_;
     CanvasTextureFormat format_;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;
+    uint64_t id_;
 };
 
 }  // namespace engine::ui

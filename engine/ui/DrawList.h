@@ -1,7 +1,8 @@
 #pragma once
 // The canvas's drawing for one frame: triangles in screen pixels (origin bottom left) grouped in
 // runs that share a texture, in draw order. Whoever owns the GPU draws it with alpha blending
-// after the 3D view (see engine/ui/gl/CanvasGlRenderer.h); nothing here touches GL.
+// after the 3D view (engine/ui/render/CanvasOverlay.h hands it to the renderer's 2D pass);
+// nothing here touches GL.
 
 #include <cstdint>
 #include <vector>

@@ -19,6 +19,8 @@
 #include "engine/image/Image.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouches.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
@@ -26,7 +28,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "tools/ui-viewer/UiWindowHost.h"
+#include "engine/ui/render/CanvasOverlay.h"
 
 extern char** environ;
 
@@ -85,17 +87,18 @@ struct Seen {
 class WindowUiTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        host_ = new ragswing_tools::UiWindowHost();
-        ragswing_tools::UiWindowSettings s;
+        window_ = new Window();
+        WindowSettings s;
         s.width = kWidth;
         s.height = kHeight;
-        opened_ = host_->Open(s);
-        host_->SetCaptureFrames(true);
+        s.vsync = false;
+        s.resizable = false;
+        opened_ = window_->Create(s) && !window_->isOffscreen();
         RegisterSceneLoaders();
     }
     static void TearDownTestSuite() {
-        delete host_;
-        host_ = nullptr;
+        delete window_;
+        window_ = nullptr;
     }
     void SetUp() override {
         if (!opened_) GTEST_SKIP() << "no display for a GL window";
@@ -103,17 +106,23 @@ protected:
         runtime_ = std::make_unique<Runtime>(RuntimeSettings{0.02f, 1.0f / 3, 60, false});
         runtime_->EmplaceSystem<InputSystem>();
         ui_ = runtime_->EmplaceSystem<CanvasSystem>();
+        render_ = runtime_->EmplaceSystem<RenderSystem>();
+        overlay_.Install(*render_, *ui_);
         ASSERT_TRUE(SceneLoader::Load("Scenes/UIShowcase.scene.json"));
         Frames(3);
     }
-    void TearDown() override { runtime_.reset(); }
+    void TearDown() override {
+        overlay_.Uninstall();
+        runtime_.reset();
+    }
 
     void Frame() {
-        host_->PumpEvents();
-        runtime_->Tick(1.0f / 60);
+        window_->PumpEvents();
+        runtime_->Tick(1.0f / 60);  // the render phase draws the 3D view, then the canvas
         for (const Touch& t : Input::touches())
             if (t.fingerId == 0) seen_.push_back({t.phase, t.position, Input::IsPointerOverUI(t)});
-        host_->Present(ui_->drawList());
+        lastFrame_ = RenderSystem::ReadPixels(window_->drawableWidth(), window_->drawableHeight());
+        window_->Present();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -153,10 +162,13 @@ protected:
         return out;
     }
 
-    static inline ragswing_tools::UiWindowHost* host_ = nullptr;
+    static inline Window* window_ = nullptr;
     static inline bool opened_ = false;
     std::unique_ptr<Runtime> runtime_;
     CanvasSystem* ui_ = nullptr;
+    RenderSystem* render_ = nullptr;
+    CanvasOverlay overlay_;
+    engine::Image lastFrame_;
     std::vector<Seen> seen_;
 };
 
@@ -173,7 +185,7 @@ TEST_F(WindowUiTest, AClickOnTheButtonCallsItsListenerAndItsPrefabBinding) {
     EXPECT_EQ(status->text, "Clicked!");
 
     // The frame in the window shows the button: its blue at its centre.
-    engine::Image frame = host_->lastFrame();
+    const engine::Image& frame = lastFrame_;
     ASSERT_EQ(frame.width, kWidth);
     const uint8_t* px = frame.At(int(p.x), int(p.y) - 30);
     EXPECT_GT(px[2], px[0] + 80) << "not the button's blue at its centre";
