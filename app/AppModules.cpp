@@ -15,6 +15,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/CanvasSystem.h"
+#include "engine/ui/render/CanvasOverlay.h"
 #include "game/core/Function.h"
 
 namespace ragswing {
@@ -29,6 +31,7 @@ struct AppModules::State {
     std::unique_ptr<Window> window;
     RenderSystem* render = nullptr;
     std::unique_ptr<DevOverlay> overlay;
+    ui::CanvasOverlay canvasOverlay;  ///< the UI canvas drawn through the renderer's 2D pass
     AudioDevice audio;
 };
 
@@ -43,6 +46,8 @@ bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error
     // Physics: the world of this run, and the game's helpers read its gravity.
     PhysicsSystem::Install(runtime);
     Function::SetWorldGravitySource(&Physics::gravity);
+    // The UI canvas: touches to buttons and sliders (headless runs too), the over-UI test.
+    ui::CanvasSystem* canvas = runtime.EmplaceSystem<ui::CanvasSystem>();
 
     if (s.rendering) {
         s.window = std::make_unique<Window>();
@@ -59,6 +64,7 @@ bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error
             runtime.EmplaceSystem<RenderSystem>();  // compiles its shaders on the first frame
         s.overlay = std::make_unique<DevOverlay>();
         s.overlay->Install(*s.window, *s.render);
+        s.canvasOverlay.Install(*s.render, *canvas);
         s.audio.Open();  // silent and harmless without a sound device
     }
 
@@ -97,6 +103,7 @@ void AppModules::Finish(const AppOptions& o) {
             Log::Error("screenshot: cannot write {}", o.screenshot);
     }
     if (s.overlay) s.overlay->Uninstall();
+    s.canvasOverlay.Uninstall();
     s.audio.Close();
 }
 

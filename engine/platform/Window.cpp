@@ -141,7 +141,9 @@ bool Window::PumpEvents() {
     auto toPixels = [&](float wx, float wy) {
         float sx = windowW_ > 0 ? float(drawableW_) / windowW_ : 1;
         float sy = windowH_ > 0 ? float(drawableH_) / windowH_ : 1;
-        return Vector2(wx * sx, float(drawableH_) - wy * sy);
+        // Rows count from the top in window coordinates: row wy is pixel row H - 1 - wy from the
+        // bottom (a press on the top row is inside the screen, on the bottom row at 0).
+        return Vector2(wx * sx, float(drawableH_) - (wy + 1) * sy);
     };
     while (SDL_PollEvent(&e)) {
         if (onEvent && onEvent(e)) continue;
