@@ -257,3 +257,53 @@ TEST_F(PhysicsTest, TriangleMeshFloorHoldsABall) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, ABodyTurnsAboutTheCentreOfMassItIsGiven) {
+    physics_.SetGravity({});
+    GameObject* box = Box("Box", {0, 5, 0}, {2, 0.5f, 0.5f}, Kind::Dynamic);
+    auto* rb = box->GetComponent<Rigidbody>();
+    EXPECT_EQ(rb->centerOfMass(), Vector3::zero);  // from the collider
+    rb->SetCenterOfMass({0.8f, 0, 0});
+    EXPECT_EQ(rb->worldCenterOfMass(), Vector3(0.8f, 5, 0));
+    rb->SetAngularVelocity({0, 2, 0});
+    Step(40);
+    EXPECT_NEAR((rb->worldCenterOfMass() - Vector3(0.8f, 5, 0)).magnitude(), 0, 1e-3f);
+    Vector3 origin = box->transform()->position();
+    EXPECT_NEAR((origin - Vector3(0.8f, 5, 0)).magnitude(), 0.8f, 1e-3f);  // circles the centre
+    EXPECT_GT((origin - Vector3(0, 5, 0)).magnitude(), 0.5f);
+}
+
+TEST_F(PhysicsTest, AngularVelocityIsCappedAtTheBodysMaximum) {
+    physics_.SetGravity({});
+    auto* rb = Ball("Ball", {}, 0.5f, Kind::Dynamic)->GetComponent<Rigidbody>();
+    rb->AddTorque({0, 100, 0}, ForceMode::VelocityChange);
+    Step();
+    EXPECT_NEAR(rb->angularVelocity().magnitude(), 7.0f, 1e-3f);  // the default cap
+    rb->SetMaxAngularVelocity(50);
+    rb->AddTorque({0, 100, 0}, ForceMode::VelocityChange);
+    Step();
+    EXPECT_NEAR(rb->angularVelocity().magnitude(), 50.0f, 1e-2f);
+}
+
+TEST_F(PhysicsTest, GameCodeMovingAStaticColliderMovesItAndWakesWhatItHits) {
+    Floor();
+    GameObject* wall = Box("Wall", {-3, 1, 0}, {0.5f, 2, 2}, Kind::Static);
+    GameObject* ball = Ball("Ball", {0, 0.5f, 0}, 0.5f, Kind::Dynamic);
+    Step(200);
+    ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+    for (int i = 1; i <= 60; ++i) {
+        wall->transform()->SetPosition({-3.0f + 0.05f * static_cast<float>(i), 1, 0});
+        Step();
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-5, 1.5f, 0}, Vector3::right, hit, 10));
+    EXPECT_EQ(hit.collider->name(), "Wall");
+    EXPECT_NEAR(hit.point.x, -0.25f, 1e-3f);
+    EXPECT_GT(ball->transform()->position().x, 0.2f);  // shoved along
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -696,8 +696,20 @@ void World::PushPoses() {
             BuildShape(r, false);
             r->own.object->setCollisionShape(r->shape);
         }
-        r->own.object->setWorldTransform(ColliderWorldPose(r));
-        dynamics_->updateSingleAabb(r->own.object);
+        btCollisionObject* o = r->own.object;
+        btTransform pose = ColliderWorldPose(r);
+        const btTransform& was = o->getWorldTransform();
+        bool moved = (pose.getOrigin() - was.getOrigin()).length2() > 0 ||
+                     pose.getRotation() != was.getRotation();
+        if (!moved) continue;
+        // A static collider that game code moves wakes what it runs into, as a kinematic one
+        // would (it still pushes with no speed of its own).
+        if (!(o->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT)) {
+            o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            o->forceActivationState(DISABLE_DEACTIVATION);
+        }
+        o->setWorldTransform(pose);
+        dynamics_->updateSingleAabb(o);
     }
     for (size_t i = 0; i < triggers_.size(); ++i) {
         ColliderRecord* r = triggers_[i];
