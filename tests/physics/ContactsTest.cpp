@@ -279,3 +279,78 @@ TEST_F(PhysicsTest, ProjectLayersFileNamesTheGamesLayersAndAMalformedFileKeepsDe
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+using C = PhysicMaterialCombine;
+
+struct BounceCase {
+    const char* name;
+    float ballBounce;
+    C ballCombine;
+    C floorCombine;
+    float minRise, maxRise;  // highest point after the first bounce, from a 2-unit drop
+};
+
+class Bounce : public PhysicsTest, public ::testing::WithParamInterface<BounceCase> {};
+
+// The floor has bounciness 0; the stronger combine mode of the two decides.
+TEST_P(Bounce, FollowsTheCombinedBounciness) {
+    const BounceCase& c = GetParam();
+    GameObject* floor = Floor();
+    PhysicMaterial fm;
+    fm.bounceCombine = c.floorCombine;
+    floor->GetComponent<BoxCollider>()->SetMaterial(fm);
+    GameObject* ball = Ball("Ball", {0, 2.5f, 0}, 0.5f, Kind::Dynamic);
+    PhysicMaterial bm;
+    bm.bounciness = c.ballBounce;
+    bm.bounceCombine = c.ballCombine;
+    ball->GetComponent<SphereCollider>()->SetMaterial(bm);
+    auto* log = ball->AddComponent<HookLog>();
+    float top = 0;
+    for (int i = 0; i < 150; ++i) {
+        Step();
+        if (log->Count("CollisionEnter") > 0)
+            top = std::max(top, ball->transform()->position().y - 0.5f);
+    }
+    EXPECT_GE(top, c.minRise);
+    EXPECT_LE(top, c.maxRise);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Bounce,
+    ::testing::Values(BounceCase{"NoBounce", 0, C::Average, C::Average, 0, 0.05f},
+                      BounceCase{"AverageHalves", 1, C::Average, C::Average, 0.3f, 0.8f},
+                      BounceCase{"MaximumWins", 1, C::Maximum, C::Average, 1.6f, 2.1f},
+                      BounceCase{"MinimumOverAverage", 1, C::Minimum, C::Average, 0, 0.05f},
+                      BounceCase{"FloorMultiplyOverBallAverage", 1, C::Average, C::Multiply, 0,
+                                 0.05f}),
+    ByName());
+
+TEST_F(PhysicsTest, ABodyThatDetectsNoCollisionsFallsThroughAndIsNotHitByRays) {
+    Floor();
+    GameObject* ball = Ball("Ball", {0, 0.5f, 0}, 0.5f, Kind::Dynamic);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    Step(5);
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down, 4.2f));
+    rb->SetDetectCollisions(false);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down, 4.2f));
+    Step(30);
+    EXPECT_LT(ball->transform()->position().y, -0.5f);
+}
+
+TEST_F(PhysicsTest, DebugDrawOutlinesTheShapes) {
+    struct Lines final : PhysicsDebugDraw {
+        int count = 0;
+        void Line(const Vector3&, const Vector3&, const Color&) override { ++count; }
+    } lines;
+    Floor();
+    Ball("Ball", {0, 0.5f, 0}, 0.5f, Kind::Dynamic);
+    Step();
+    physics_.DebugDraw(lines);
+    EXPECT_GT(lines.count, 12);
+}
+
+}  // namespace
+}  // namespace physics_test
