@@ -39,6 +39,8 @@ class DynamicRenderer : public Renderer {
 public:
     /// Appends this frame's triangles as seen from `cam`.
     virtual void BuildGeometry(const Camera& cam, DynamicGeometry& out) = 0;
+    /// The material used when the renderer has none (null: not drawn).
+    virtual Material* FallbackMaterial() const { return nullptr; }
     static void Reflect(TypeBuilder<DynamicRenderer>&) {}
 };
 

@@ -129,7 +129,8 @@ std::unique_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
     auto mesh = std::make_unique<Mesh>();
     mesh->submeshes.resize(1);
     Builder b{*mesh};
-    constexpr int kSegments = 24;
+    // Around 500 triangles a sphere: round enough at phone sizes, light on software vertex work.
+    constexpr int kSegments = 20;
     switch (type) {
         case PrimitiveType::Cube: {
             mesh->SetName("Cube");
@@ -144,7 +145,7 @@ std::unique_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
         case PrimitiveType::Sphere: {
             mesh->SetName("Sphere");
             std::vector<std::array<float, 4>> profile;
-            const int rings = 16;
+            const int rings = 12;
             for (int r = 0; r <= rings; ++r) {
                 float phi = Mathf::PI * r / rings;  // 0 at the bottom pole
                 float s = std::sin(phi), c = -std::cos(phi);

@@ -257,7 +257,11 @@ void SetColor(Program& p, const char* name, const Color& c) {
 struct RenderSystem::Impl {
     RenderSettingsDef def;
     bool initialised = false, ok = false, gles = false;
-    Program lit, unlit, particle, sky, depth, lines, ui;
+    // Mesh programs by shader and whether a texture is sampled (untextured variants skip the
+    // texture fetch, which software rasterisers pay for per pixel).
+    // Lit ones also by whether they receive the shadow map (no shadow maths otherwise).
+    Program lit, unlit, particle, litTex, unlitTex, particleTex, litShadow, litTexShadow, sky,
+        depth, lines, ui;
     StreamBuffer dyn, ui2d;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
@@ -293,15 +297,19 @@ struct RenderSystem::Impl {
     void SkyPass(const Camera& cam);
     void BindMaterial(Program*& current, const Material& m, const Renderer* r, Light* light,
                       Texture2D* textureOverride = nullptr);
-    Program& ProgramFor(const Material& m) {
+    Program& ProgramFor(const Material& m, bool textured, bool shadowed) {
         switch (m.shader) {
             case ShaderKind::Lit:
-                return lit;
+                if (shadowed) return textured ? litTexShadow : litShadow;
+                return textured ? litTex : lit;
             case ShaderKind::Unlit:
-                return unlit;
+                return textured ? unlitTex : unlit;
             default:
-                return particle;
+                return textured ? particleTex : particle;
         }
+    }
+    bool IsLit(const Program* p) const {
+        return p == &lit || p == &litTex || p == &litShadow || p == &litTexShadow;
     }
     void DrawItems(std::vector<Item>& items, Light* light, bool transparentPass);
     void DrawDynamics(const Camera& cam, Light* light);
@@ -324,6 +332,16 @@ void RenderSystem::Impl::Init() {
          Link(unlit, header, "#define SHADING_UNLIT\n", kMeshVertex, kMeshFragment, "Unlit") &&
          Link(particle, header, "#define SHADING_PARTICLE\n", kMeshVertex, kMeshFragment,
               "Particle") &&
+         Link(litShadow, header, "#define SHADING_LIT\n#define SHADOWED\n", kMeshVertex,
+              kMeshFragment, "Lit shadowed") &&
+         Link(litTexShadow, header, "#define SHADING_LIT\n#define TEXTURED\n#define SHADOWED\n",
+              kMeshVertex, kMeshFragment, "Lit textured shadowed") &&
+         Link(litTex, header, "#define SHADING_LIT\n#define TEXTURED\n", kMeshVertex, kMeshFragment,
+              "Lit textured") &&
+         Link(unlitTex, header, "#define SHADING_UNLIT\n#define TEXTURED\n", kMeshVertex,
+              kMeshFragment, "Unlit textured") &&
+         Link(particleTex, header, "#define SHADING_PARTICLE\n#define TEXTURED\n", kMeshVertex,
+              kMeshFragment, "Particle textured") &&
          Link(sky, header, "", kSkyVertex, kSkyFragment, "Sky") &&
          Link(depth, header, "", kDepthVertex, kDepthFragment, "Depth") &&
          Link(lines, header, "", kLineVertex, kLineFragment, "Lines") &&
@@ -335,7 +353,8 @@ void RenderSystem::Impl::Init() {
     Texture2D::releaseGpu = ReleaseTexture;
     dyn.Init(false);
     ui2d.Init(true);
-    for (Program* p : {&lit, &unlit, &particle}) {
+    for (Program* p :
+         {&lit, &unlit, &particle, &litTex, &unlitTex, &particleTex, &litShadow, &litTexShadow}) {
         glUseProgram(p->id);
         glUniform1i(p->Loc("uTex"), 0);
         glUniform1i(p->Loc("uShadowMap"), 1);
@@ -383,7 +402,8 @@ void RenderSystem::Impl::Release() {
     ui2d.Release();
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
-    for (Program* p : {&lit, &unlit, &particle, &sky, &depth, &lines, &ui})
+    for (Program* p : {&lit, &unlit, &particle, &litTex, &unlitTex, &particleTex, &litShadow,
+                       &litTexShadow, &sky, &depth, &lines, &ui})
         if (p->id) glDeleteProgram(p->id);
     g_contextAlive = false;
 }
@@ -486,6 +506,11 @@ void RenderSystem::Impl::ShadowPass(const Camera& cam, Light* light) {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Soft shadows: the comparison sampler blends the four nearest texels.
+    GLint filter = light->shadows == LightShadows::Hard ? GL_NEAREST : GL_LINEAR;
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glViewport(0, 0, Screen::width(), Screen::height());
     shadowsOn = true;
 }
@@ -493,7 +518,6 @@ void RenderSystem::Impl::ShadowPass(const Camera& cam, Light* light) {
 void RenderSystem::Impl::SkyPass(const Camera& cam) {
     Material* skyMat = RenderSettings::skybox;
     if (cam.clearFlags != CameraClearFlags::Skybox || !skyMat) return;
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(sky.id);
@@ -512,13 +536,15 @@ void RenderSystem::Impl::SkyPass(const Camera& cam) {
     glBindVertexArray(dyn.vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats->drawCalls;
-    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }
 
 void RenderSystem::Impl::BindMaterial(Program*& current, const Material& m, const Renderer* r,
                                       Light* light, Texture2D* textureOverride) {
-    Program& p = ProgramFor(m);
+    Texture2D* tex = textureOverride ? textureOverride : m.GetTexture(Material::kMainTex);
+    // Particles without a texture still need uv for their soft round shape: no fetch though.
+    const bool shadowed = shadowsOn && (!r || r->receiveShadows);
+    Program& p = ProgramFor(m, tex != nullptr, shadowed);
     if (current != &p) {
         current = &p;
         glUseProgram(p.id);
@@ -531,7 +557,7 @@ void RenderSystem::Impl::BindMaterial(Program*& current, const Material& m, cons
                     RenderSettings::fogEndDistance, RenderSettings::fogDensity);
         const Color& fc = RenderSettings::fogColor;
         glUniform3f(p.Loc("uFogColor"), fc.r, fc.g, fc.b);
-        if (&p == &lit) {
+        if (IsLit(&p)) {
             Vector3 toLight =
                 light ? -light->transform()->forward() : Vector3(0.3f, 1, -0.4f).normalized();
             Color lc = light ? light->color * light->intensity : Color(0, 0, 0, 1);
@@ -540,7 +566,6 @@ void RenderSystem::Impl::BindMaterial(Program*& current, const Material& m, cons
             const Color& a = RenderSettings::ambientLight;
             glUniform3f(p.Loc("uAmbient"), a.r, a.g, a.b);
             glUniform1f(p.Loc("uShadowStrength"), light ? light->shadowStrength : 0);
-            glUniform1f(p.Loc("uShadowTexel"), shadowSize > 0 ? 1.0f / shadowSize : 0);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowTex);
             glActiveTexture(GL_TEXTURE0);
@@ -564,16 +589,11 @@ void RenderSystem::Impl::BindMaterial(Program*& current, const Material& m, cons
     SetColor(p, "uMainColor", main);
     SetColor(p, "uAmbColor", amb);
     SetColor(p, "uEmission", emission);
-    Texture2D* tex = textureOverride ? textureOverride : m.GetTexture(Material::kMainTex);
     glUniform1i(p.Loc("uSoftDisc"), tex ? 0 : 1);
-    if (!tex) tex = Texture2D::White();
-    UploadTexture(*tex);
-    glUniform1i(p.Loc("uAlphaTex"), tex->format() == TextureFormat::Alpha8 ? 1 : 0);
-    if (&p == &lit)
-        glUniform1i(p.Loc("uShadowMode"),
-                    shadowsOn && (!r || r->receiveShadows)
-                        ? (light && light->shadows == LightShadows::Hard ? 1 : 2)
-                        : 0);
+    if (tex) {
+        UploadTexture(*tex);
+        glUniform1i(p.Loc("uAlphaTex"), tex->format() == TextureFormat::Alpha8 ? 1 : 0);
+    }
     if (m.cullBack)
         glEnable(GL_CULL_FACE);
     else
@@ -592,7 +612,8 @@ void RenderSystem::Impl::DrawItems(std::vector<Item>& items, Light* light, bool 
         if (it.material != boundMat || it.renderer != boundRenderer) {
             // Property blocks differ per renderer: rebind when either changes.
             if (it.material != boundMat || !it.renderer->propertyBlock().isEmpty() ||
-                (boundRenderer && !boundRenderer->propertyBlock().isEmpty()))
+                (boundRenderer && !boundRenderer->propertyBlock().isEmpty()) ||
+                (boundRenderer && boundRenderer->receiveShadows != it.renderer->receiveShadows))
                 BindMaterial(current, *it.material, it.renderer, light);
             boundMat = it.material;
             boundRenderer = it.renderer;
@@ -604,7 +625,7 @@ void RenderSystem::Impl::DrawItems(std::vector<Item>& items, Light* light, bool 
         UploadMesh(*it.mesh);
         glBindVertexArray(it.mesh->gpu.vao);
         glUniformMatrix4fv(current->Loc("uModel"), 1, GL_FALSE, it.model.m);
-        if (current == &lit) {
+        if (IsLit(current)) {
             Matrix4x4 nm = NormalMatrix(it.model);
             glUniformMatrix4fv(current->Loc("uNormalMatrix"), 1, GL_FALSE, nm.m);
         }
@@ -620,27 +641,41 @@ void RenderSystem::Impl::DrawItems(std::vector<Item>& items, Light* light, bool 
 }
 
 void RenderSystem::Impl::DrawDynamics(const Camera& cam, Light* light) {
-    // Drawn after the opaque queue, back to front, blended (particles, trails, markers, labels).
-    std::vector<std::pair<float, DynamicRenderer*>> order;
-    for (DynamicRenderer* d : dynamics)
-        order.emplace_back((d->transform()->position() - camPos).sqrMagnitude(), d);
-    std::stable_sort(order.begin(), order.end(),
-                     [](auto& a, auto& b) { return a.first > b.first; });
+    // Drawn after the opaque queue, blended: by the material's queue offset (blob shadows first),
+    // then back to front. Neighbours with the same material and texture share one draw.
+    struct Entry {
+        int offset;
+        float dist;
+        DynamicRenderer* d;
+        Material* m;
+    };
+    std::vector<Entry> order;
+    for (DynamicRenderer* d : dynamics) {
+        Material* m = d->sharedMaterial();
+        if (!m) m = d->FallbackMaterial();
+        if (!m) continue;
+        order.push_back(
+            {m->renderQueueOffset, (d->transform()->position() - camPos).sqrMagnitude(), d, m});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        if (a.offset != b.offset) return a.offset < b.offset;
+        return a.dist > b.dist;
+    });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     Matrix4x4 identity;
-    for (auto& [dist, d] : order) {
-        Material* m = d->sharedMaterial();
-        if (!m) continue;
-        geometry.Clear();
-        d->BuildGeometry(cam, geometry);
-        if (geometry.indices.empty()) continue;
+    geometry.Clear();
+    Material* batchMat = nullptr;
+    DynamicRenderer* batchFirst = nullptr;
+    Texture2D* batchTex = nullptr;
+    auto flush = [&] {
+        if (!batchMat || geometry.indices.empty()) return;
         Program* current = nullptr;
         // A label's glyph atlas replaces the material's texture for this draw only.
-        BindMaterial(current, *m, d, light, geometry.texture);
+        BindMaterial(current, *batchMat, batchFirst, light, batchTex);
         glDisable(GL_CULL_FACE);
         glBlendFunc(GL_SRC_ALPHA,
-                    m->blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                    batchMat->blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         glUniformMatrix4fv(current->Loc("uModel"), 1, GL_FALSE, identity.m);
         glUniformMatrix4fv(current->Loc("uNormalMatrix"), 1, GL_FALSE, identity.m);
         dyn.Upload(geometry.vertices.data(), geometry.vertices.size() * sizeof(DynamicVertex),
@@ -648,7 +683,35 @@ void RenderSystem::Impl::DrawDynamics(const Camera& cam, Light* light) {
         glDrawElements(GL_TRIANGLES, GLsizei(geometry.indices.size()), GL_UNSIGNED_INT, nullptr);
         ++stats->drawCalls;
         stats->triangles += int(geometry.indices.size() / 3);
+        geometry.Clear();
+    };
+    for (const Entry& e : order) {
+        // Build into the shared buffer; the texture (a label's page) decides whether it joins.
+        size_t v0 = geometry.vertices.size(), i0 = geometry.indices.size();
+        Texture2D* before = geometry.texture;
+        geometry.texture = nullptr;
+        e.d->BuildGeometry(cam, geometry);
+        Texture2D* tex = geometry.texture;
+        geometry.texture = before;
+        if (geometry.indices.size() == i0) continue;
+        bool joins = batchMat == e.m && batchTex == tex && e.d->propertyBlock().isEmpty() &&
+                     batchFirst->propertyBlock().isEmpty();
+        if (!joins) {
+            // Move this renderer's part out, draw the batch so far, start a new batch with it.
+            std::vector<DynamicVertex> v(geometry.vertices.begin() + v0, geometry.vertices.end());
+            std::vector<uint32_t> idx(geometry.indices.begin() + i0, geometry.indices.end());
+            geometry.vertices.resize(v0);
+            geometry.indices.resize(i0);
+            flush();
+            for (uint32_t& k : idx) k -= uint32_t(v0);
+            geometry.vertices = std::move(v);
+            geometry.indices = std::move(idx);
+            batchMat = e.m;
+            batchFirst = e.d;
+            batchTex = tex;
+        }
     }
+    flush();
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
@@ -797,8 +860,10 @@ void RenderSystem::RenderFrame() {
             case CameraClearFlags::Nothing:
                 break;
         }
-        d.SkyPass(*cam);
+        // The sky after the opaque queue: drawn at the far plane with the depth test on, it only
+        // fills pixels nothing covers.
         d.DrawItems(d.opaque, light, false);
+        d.SkyPass(*cam);
         d.DrawDynamics(*cam, light);
         d.DrawItems(d.transparent, light, true);
         d.DrawLines();

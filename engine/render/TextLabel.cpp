@@ -45,13 +45,24 @@ struct LabelFonts {
 };
 }  // namespace
 
+struct TextLabel::Cache {
+    std::string text;
+    TextLayoutResult layout;
+};
+
 void TextLabel::BuildGeometry(const Camera& cam, DynamicGeometry& out) {
     if (text.empty()) return;
     LabelFonts& f = LabelFonts::Get();
-    TextLayoutSettings s;
-    s.fontSize = kRasterPixels;
-    s.wrap = false;
-    TextLayoutResult r = LayoutText(text, s, f.chain, f.atlas);
+    if (!cache_) cache_ = std::make_shared<Cache>();
+    if (cache_->text != text || cache_->layout.atlasGeneration != f.atlas.generation() ||
+        cache_->layout.quads.empty()) {
+        TextLayoutSettings s;
+        s.fontSize = kRasterPixels;
+        s.wrap = false;
+        cache_->layout = LayoutText(text, s, f.chain, f.atlas);
+        cache_->text = text;
+    }
+    const TextLayoutResult& r = cache_->layout;
     if (r.quads.empty()) return;
     float scale = size / kRasterPixels;
     float x0 = anchor == TextAnchor::Left    ? 0

@@ -3,6 +3,7 @@
 // fonts (assets/Fonts, with script fallback) into a shared glyph atlas, drawn as textured quads in
 // the object's XY plane, readable from a camera looking along the object's +Z.
 
+#include <memory>
 #include <string>
 
 #include "engine/render/DynamicRenderer.h"
@@ -24,6 +25,11 @@ public:
     void BuildGeometry(const Camera& cam, DynamicGeometry& out) override;
     Bounds bounds() const override;
     static void Reflect(TypeBuilder<TextLabel>& t);
+
+private:
+    // The last layout, kept while the text and the atlas stay the same.
+    struct Cache;
+    std::shared_ptr<Cache> cache_;
 };
 
 }  // namespace engine

@@ -17,8 +17,10 @@
 #include "engine/input/ScriptedTouches.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "tests/window/Showcase.h"
 
 namespace {
@@ -102,8 +104,8 @@ TEST(WindowTest, ShowcaseShowsSkyGroundAndLitObjects) {
         Rgb c = At(img, p.x, p.y);
         EXPECT_TRUE(p.test(c)) << p.what << ": got " << c.r << "," << c.g << "," << c.b;
     }
-    // The gem's shadow darkens the ground beside it, compared with lit ground at the same depth.
-    Rgb shade = At(img, 0.40f, 0.344f), lit = At(img, 0.75f, 0.344f);
+    // The gem's shadow darkens the ground under it, compared with open ground at the same depth.
+    Rgb shade = At(img, 0.5f, 0.318f), lit = At(img, 0.75f, 0.318f);
     EXPECT_LT(shade.r + shade.g + shade.b + 60, lit.r + lit.g + lit.b)
         << "shadow " << shade.r << "," << shade.g << "," << shade.b << " lit " << lit.r << ","
         << lit.g << "," << lit.b;
@@ -190,6 +192,59 @@ TEST(WindowInput, RealMouseClicksArriveAsFingerZeroWithTheOriginBottomLeft) {
         EXPECT_NEAR(got->position.x, s.x, 1) << s.xdotool;
         EXPECT_NEAR(got->position.y, s.y, 1) << s.xdotool;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Draw2DOverlay, QuadsTexturesAndClipsLandOnTheRightPixels) {
+    engine::Window window;
+    engine::WindowSettings ws;
+    ws.offscreen = true;
+    ws.vsync = false;
+    ASSERT_TRUE(window.Create(ws));
+    engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
+    auto* render = runtime.EmplaceSystem<engine::RenderSystem>();
+    // A 2x1 RGBA texture (red, blue) drawn with point sampling, a 1x1 coverage texture at half.
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    auto sprite = engine::Texture2D::FromPixels(2, 1, engine::TextureFormat::RGBA8, rgba);
+    sprite->filterMode = engine::FilterMode::Point;
+    const uint8_t half[] = {128};
+    auto glyphs = engine::Texture2D::FromPixels(1, 1, engine::TextureFormat::Alpha8, half);
+    render->AddOverlayPass(100, [&] {
+        using engine::Draw2D;
+        Draw2D::Quad({0, 0, 540, 960}, engine::Color::black);  // no camera: over a black clear
+        Draw2D::Quad({10, 10, 100, 50}, engine::Color::white, sprite.get());
+        Draw2D::Quad({200, 10, 50, 50}, engine::Color(0, 1, 0, 1), glyphs.get());
+        Draw2D::PushClip({300, 0, 20, 960});
+        Draw2D::Quad({250, 100, 200, 100}, engine::Color::white);  // only x 300..320 shows
+        Draw2D::PopClip();
+    });
+    runtime.Tick(1.0f / 60);
+    Image img = engine::RenderSystem::ReadPixels(window.drawableWidth(), window.drawableHeight());
+    struct Probe {
+        int x, y;  // pixels, origin bottom left
+        Rgb expected;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {30, 30, {255, 0, 0}, "left texel of the sprite"},
+        {90, 30, {0, 0, 255}, "right texel of the sprite"},
+        {225, 30, {0, 128, 0}, "coverage texture is alpha, colour from the quad"},
+        {310, 150, {255, 255, 255}, "inside the clip"},
+        {290, 150, {0, 0, 0}, "left of the clip"},
+        {330, 150, {0, 0, 0}, "right of the clip"},
+        {5, 5, {0, 0, 0}, "outside every quad"},
+    };
+    for (const Probe& p : probes) {
+        const uint8_t* px = img.At(p.x, p.y);
+        EXPECT_NEAR(px[0], p.expected.r, 3) << p.what;
+        EXPECT_NEAR(px[1], p.expected.g, 3) << p.what;
+        EXPECT_NEAR(px[2], p.expected.b, 3) << p.what;
+    }
+    EXPECT_EQ(render->lastFrameStats().drawCalls, 4) << "batched per texture and clip";
+    render->OnShutdown();
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include "engine/render/BlobShadow.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/FieldCodec.h"
+
+namespace engine {
+
+bool BlobShadow::Disc(Vector3& centre, float& diameter, float& alpha) const {
+    Vector3 p = transform()->position();
+    float ground = groundHeight;
+    if (groundProbe) {
+        float y = 0;
+        if (!groundProbe(p, fadeHeight + 1, y)) return false;  // nothing below: no shadow
+        ground = y;
+    }
+    float height = p.y - ground;
+    if (height < -0.5f || fadeHeight <= 0) return false;
+    float k = 1 - std::clamp(height / fadeHeight, 0.0f, 1.0f);
+    alpha = strength * k;
+    diameter = size * (0.6f + 0.4f * k);
+    // Lifted a little so it never fights the ground for depth.
+    centre = Vector3(p.x, ground + 0.02f, p.z);
+    return alpha > 0.003f;
+}
+
+Material* BlobShadow::FallbackMaterial() const {
+    static std::unique_ptr<Material> m = [] {
+        auto mat = std::make_unique<Material>(ShaderKind::Particle);
+        mat->queue = RenderQueue::Transparent;
+        mat->renderQueueOffset = -100;  // on the ground, under every other effect
+        mat->SetName("Blob Shadow");
+        return mat;
+    }();
+    return m.get();
+}
+
+void BlobShadow::BuildGeometry(const Camera&, DynamicGeometry& out) {
+    Vector3 c;
+    float d = 0, a = 0;
+    if (!Disc(c, d, a)) return;
+    Color tint = color;
+    tint.a = a;
+    Color32 col(tint);
+    float h = d * 0.5f;
+    uint32_t b = uint32_t(out.vertices.size());
+    out.vertices.push_back({c + Vector3(-h, 0, -h), Vector3::up, {0, 0}, col});
+    out.vertices.push_back({c + Vector3(h, 0, -h), Vector3::up, {1, 0}, col});
+    out.vertices.push_back({c + Vector3(h, 0, h), Vector3::up, {1, 1}, col});
+    out.vertices.push_back({c + Vector3(-h, 0, h), Vector3::up, {0, 1}, col});
+    out.indices.insert(out.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+}
+
+Bounds BlobShadow::bounds() const {
+    Vector3 p = transform()->position();
+    return Bounds(Vector3(p.x, groundHeight, p.z), Vector3(size, 0.1f, size));
+}
+
+void BlobShadow::Reflect(TypeBuilder<BlobShadow>& t) {
+    t.Field("size", &BlobShadow::size)
+        .Field("strength", &BlobShadow::strength)
+        .Field("groundHeight", &BlobShadow::groundHeight)
+        .Field("fadeHeight", &BlobShadow::fadeHeight)
+        .Field("color", &BlobShadow::color);
+}
+RAGSWING_REGISTER_COMPONENT(BlobShadow)
+
+}  // namespace engine
