@@ -31,12 +31,7 @@ int RunWindowed(Runtime& runtime, const RunWindowedOptions& o) {
             window.SaveScreenshot(o.screenshotPath);
             drewLast = true;
         }
-        if (fixedClock && !last) {
-            // No one is watching an offscreen run: no pacing, but swap so drivers do not queue.
-            window.Present();
-        } else {
-            window.Present();
-        }
+        window.Present();
         if (last) break;
     }
     if (!o.screenshotPath.empty() && !drewLast) {

@@ -215,7 +215,8 @@ void Window::Present() {
     if (!window_) return;
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
     int fps = Application::targetFrameRate();
-    if (!vsyncOn_ && fps > 0) {
+    // Offscreen runs are not watched: they go as fast as they can.
+    if (!vsyncOn_ && !offscreen_ && fps > 0) {
         // Sleep most of the remaining frame, then spin the last millisecond for an even pace.
         const double freq = double(SDL_GetPerformanceFrequency());
         const double target = 1.0 / fps;

@@ -55,7 +55,7 @@ public:
     /// Handles pending events. False once the window was closed (or SDL asked to quit).
     bool PumpEvents();
     /// Shows the frame just drawn, then sleeps to hold Application::targetFrameRate when vsync
-    /// does not already.
+    /// does not already (offscreen windows are never paced).
     void Present();
     /// Seconds since the previous call (capped at 0.25), for Runtime::Tick.
     float FrameDeltaSeconds();

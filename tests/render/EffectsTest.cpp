@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -178,6 +179,55 @@ TEST(DottedLine, DotsAreEvenlySpacedAlongThePolyline) {
     EXPECT_NEAR((line->DotPositions()[0] - Vector3(0.25f, 0, 0)).magnitude(), 0, 1e-5f);
     line->spacing = 0;
     EXPECT_TRUE(line->DotPositions().empty()) << "no spacing draws nothing rather than hanging";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BlobShadow, SitsOnTheProbedGroundAndFadesWithHeight) {
+    Runtime runtime;
+    GameObject* go = GameObject::Create("Ball");
+    auto* blob = go->AddComponent<BlobShadow>();
+    blob->size = 2;
+    blob->strength = 0.5f;
+    blob->fadeHeight = 4;
+    struct Case {
+        const char* what;
+        float objectY;
+        bool probe;      // a probe is installed
+        bool probeHits;  // and finds ground
+        float groundY;
+        bool drawn;
+        float alpha, diameter, discY;
+    };
+    const Case cases[] = {
+        {"touching the fixed ground", 0, false, false, 0, true, 0.5f, 2, 0.02f},
+        {"half way up", 2, false, false, 0, true, 0.25f, 1.6f, 0.02f},
+        {"above the fade height", 5, false, false, 0, false, 0, 0, 0},
+        {"on a probed ledge", 3.5f, true, true, 3, true, 0.4375f, 1.9f, 3.02f},
+        {"probe finds nothing below", 3, true, false, 0, false, 0, 0, 0},
+        {"below the ground", -2, false, false, 0, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        go->transform()->SetPosition({1, c.objectY, -2});
+        if (c.probe)
+            BlobShadow::groundProbe = [&c](const Vector3&, float, float& y) {
+                y = c.groundY;
+                return c.probeHits;
+            };
+        else
+            BlobShadow::groundProbe = nullptr;
+        Vector3 centre;
+        float d = 0, a = 0;
+        ASSERT_EQ(blob->Disc(centre, d, a), c.drawn) << c.what;
+        if (!c.drawn) continue;
+        EXPECT_NEAR(a, c.alpha, 1e-5f) << c.what;
+        EXPECT_NEAR(d, c.diameter, 1e-5f) << c.what;
+        EXPECT_NEAR(centre.y, c.discY, 1e-5f) << c.what;
+        EXPECT_NEAR(centre.x, 1, 1e-5f) << c.what;
+    }
+    BlobShadow::groundProbe = nullptr;
 }
 
 }  // namespace

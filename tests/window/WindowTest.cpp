@@ -8,13 +8,17 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/base/Paths.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/devtools/DevOverlay.h"
 #include "engine/image/Image.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouches.h"
+#include "engine/platform/RunWindowed.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
@@ -245,6 +249,76 @@ TEST(Draw2DOverlay, QuadsTexturesAndClipsLandOnTheRightPixels) {
     }
     EXPECT_EQ(render->lastFrameStats().drawCalls, 4) << "batched per texture and clip";
     render->OnShutdown();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeveloperOverlay, DrawsOverTheSceneOnlyWhenShown) {
+    engine::Window window;
+    engine::WindowSettings ws;
+    ws.offscreen = true;
+    ws.vsync = false;
+    ASSERT_TRUE(window.Create(ws));
+    Image hidden, shown;
+    {
+        engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
+        auto* render = runtime.EmplaceSystem<engine::RenderSystem>();
+        ASSERT_TRUE(showcase::Load());
+        engine::DevOverlay overlay;
+        overlay.Install(window, *render);
+        for (int i = 0; i < 3; ++i) window.PumpEvents(), runtime.Tick(1.0f / 60), window.Present();
+        hidden = engine::RenderSystem::ReadPixels(540, 960);
+        overlay.visible = true;
+        for (int i = 0; i < 3; ++i) {
+            window.PumpEvents();
+            runtime.Tick(1.0f / 60);
+            if (i < 2) window.Present();
+        }
+        shown = engine::RenderSystem::ReadPixels(540, 960);
+        window.SaveScreenshot(OutDir() + "/developer_overlay.png");
+        overlay.Uninstall();
+        render->OnShutdown();
+    }
+    engine::RenderSettings::ResetForTests();
+    engine::Resources::UnloadAll();
+    // Its window sits at the top left: darker there than the sky it covers.
+    Rgb a = At(hidden, 0.2f, 0.9f), b = At(shown, 0.2f, 0.9f);
+    EXPECT_GT(a.r + a.g + a.b, b.r + b.g + b.b + 150);
+    Rgb farA = At(hidden, 0.9f, 0.1f), farB = At(shown, 0.9f, 0.1f);
+    EXPECT_EQ(farA.r + farA.g + farA.b, farB.r + farB.g + farB.b)
+        << "the rest of the view untouched";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunWindowed, RunsTheFramesAskedAndWritesTheLastOneAsPng) {
+    std::string png = OutDir() + "/run_windowed.png";
+    std::filesystem::remove(png);
+    {
+        engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
+        ASSERT_TRUE(showcase::Load());
+        engine::RunWindowedOptions o;
+        o.window.offscreen = true;
+        o.screenshotPath = png;
+        o.maxFrames = 5;
+        EXPECT_EQ(engine::RunWindowed(runtime, o), 0);
+        EXPECT_EQ(engine::Time::frameCount(), 5);
+    }
+    engine::RenderSettings::ResetForTests();
+    engine::Resources::UnloadAll();
+    auto bytes = engine::Paths::ReadFile(png);
+    ASSERT_TRUE(bytes.has_value());
+    engine::DecodedImage d = engine::DecodeImage(
+        std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    ASSERT_TRUE(d.ok()) << d.error;
+    EXPECT_EQ(d.image.width, 540);
+    EXPECT_EQ(d.image.height, 960);
+    Rgb sky = At(d.image, 0.5f, 0.97f);
+    EXPECT_GT(sky.b, 200) << "the picture is the drawn frame, not an empty buffer";
 }
 
 }  // namespace
