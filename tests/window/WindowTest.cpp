@@ -116,7 +116,7 @@ TEST(WindowTest, ShowcaseShowsSkyGroundAndLitObjects) {
 }
 
 TEST(WindowTest, SwitchingTheMainCameraOffRendersTheNextCamera) {
-    Image img = RenderShowcase(false, 3, OutDir() + "/showcase_second_camera.png", [] {
+    Image img = RenderShowcase(true, 3, OutDir() + "/showcase_second_camera.png", [] {
         engine::Scene* s = engine::Scene::Active();
         s->Find("Main Camera")->SetActive(false);
         // The second camera is found among inactive roots only by walking them.
@@ -168,6 +168,8 @@ TEST(WindowInput, RealMouseClicksArriveAsFingerZeroWithTheOriginBottomLeft) {
     engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
     runtime.EmplaceSystem<engine::InputSystem>();
     engine::Input::Reset();
+    // Other window tests may run beside this one: keep this window on top for xdotool.
+    SDL_RaiseWindow(static_cast<SDL_Window*>(window.sdlWindow()));
     for (int i = 0; i < 5; ++i) window.PumpEvents(), window.Present();
     // The window sits at 0,0 with no window manager: screen pixels are window pixels. Each step
     // waits for its touch phase before the next, so every phase shows in a frame of its own.
