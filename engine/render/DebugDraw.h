@@ -13,9 +13,11 @@ namespace engine {
 class DebugDraw {
 public:
     static inline bool enabled = false;
+    static constexpr size_t kMaxLines = 65536;
     /// A line from a to b (world units), drawn this frame.
     static void Line(const Vector3& a, const Vector3& b, const Color& color = Color::green) {
-        if (enabled) lines_.push_back({a, b, color});
+        // Capped: without a renderer to draw and drop them (headless), lines must not pile up.
+        if (enabled && lines_.size() < kMaxLines) lines_.push_back({a, b, color});
     }
     /// The twelve edges of an axis-aligned box (world units).
     static void Box(const Vector3& center, const Vector3& size, const Color& color = Color::green);

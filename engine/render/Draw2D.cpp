@@ -37,7 +37,7 @@ void Draw2D::Quad(const Vertex2D corners[4], const Texture2D* texture) {
 
 void Draw2D::Triangles(const Vertex2D* vertices, int vertexCount, const uint16_t* indices,
                        int indexCount, const Texture2D* texture) {
-    if (vertexCount <= 0 || indexCount <= 0) return;
+    if (!collecting_ || vertexCount <= 0 || indexCount <= 0) return;
     Batch& b = BatchFor(texture);
     uint32_t base = uint32_t(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);

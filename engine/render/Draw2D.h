@@ -12,7 +12,9 @@
 //   engine::Draw2D::PushClip({0, 0, 300, 300}); ... engine::Draw2D::PopClip();
 //
 // An Alpha8 texture is drawn as (vertex colour rgb, vertex alpha * texel): text takes its colour
-// from the quad.
+// from the quad. Calls are taken only inside an overlay pass (the render system opens and flushes
+// the batch around each pass); calls at other times, and all calls in headless runs, are ignored,
+// so nothing piles up without a renderer.
 
 #include <cstdint>
 #include <vector>
@@ -60,8 +62,12 @@ public:
     static const std::vector<uint32_t>& indices() { return indices_; }
     static const std::vector<Batch>& batches() { return batches_; }
     static void Clear();
+    /// The render system opens the batch for an overlay pass and closes it after flushing.
+    static void SetCollecting(bool on) { collecting_ = on; }
+    static bool collecting() { return collecting_; }
 
 private:
+    static inline bool collecting_ = false;
     static Batch& BatchFor(const Texture2D* texture);
     static inline std::vector<Vertex2D> vertices_;
     static inline std::vector<uint32_t> indices_;

@@ -819,7 +819,6 @@ void RenderSystem::RenderFrame() {
     stats_ = {};
     if (!d.ok) {
         DebugDraw::Clear();
-        Draw2D::Clear();
         return;
     }
     glViewport(0, 0, Screen::width(), Screen::height());
@@ -870,10 +869,11 @@ void RenderSystem::RenderFrame() {
     }
     DebugDraw::Clear();
     glDisable(GL_CULL_FACE);
-    // Anything drawn with Draw2D before the passes goes under them.
-    d.DrawOverlay();
+    Draw2D::Clear();
     for (auto& pass : d.overlays) {
+        Draw2D::SetCollecting(true);
         pass.draw();
+        Draw2D::SetCollecting(false);
         d.DrawOverlay();
     }
     glBindVertexArray(0);
