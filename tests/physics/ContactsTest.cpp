@@ -354,3 +354,36 @@ TEST_F(PhysicsTest, DebugDrawOutlinesTheShapes) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+/// Destroys another object at once when its own contact ends.
+class DestroyOnExit final : public Component {
+public:
+    GameObject* victim = nullptr;
+    void OnCollisionExit(const Collision&) override {
+        if (victim) DestroyImmediate(victim), victim = nullptr;
+    }
+};
+
+TEST_F(PhysicsTest, ExitHooksThatDestroyOtherTouchingObjectsAreSafe) {
+    GameObject* floor = Floor();
+    GameObject* a = Ball("A", {-1, 0.5f, 0}, 0.5f, Kind::Dynamic);
+    GameObject* b = Ball("B", {1, 0.5f, 0}, 0.5f, Kind::Dynamic);
+    auto* floorLog = floor->AddComponent<HookLog>();
+    a->AddComponent<DestroyOnExit>()->victim = b;
+    Step(5);
+    ASSERT_EQ(floorLog->Count("CollisionEnter"), 2);
+    // A hears its exit and destroys B at once: B's exit, still due, is dropped rather than name a
+    // destroyed collider.
+    floor->SetActive(false);
+    EXPECT_EQ(floorLog->Count("CollisionExit"), 1);
+    Step(5);
+    floor->SetActive(true);
+    Step(2);
+    EXPECT_EQ(floorLog->Count("CollisionEnter"), 3);  // A again; B is gone
+}
+
+}  // namespace
+}  // namespace physics_test

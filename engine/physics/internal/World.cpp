@@ -478,6 +478,9 @@ void World::RemoveBody(Rigidbody* rb) {
     b->solids.clear();
     b->triggers.clear();
     rb->record_ = nullptr;
+    // Those that stay move first; the others leave last, because their exit hooks may change
+    // anything (and so are checked again before each goes).
+    std::vector<Ref<Collider>> leaving;
     for (ColliderRecord* r : mine) {
         Collider* c = r->collider;
         if (r->own.object) {
@@ -486,7 +489,7 @@ void World::RemoveBody(Rigidbody* rb) {
         }
         r->body = nullptr;
         if (!c->gameObject()->activeInHierarchy() || c->IsDestroyPending()) {
-            RemoveCollider(c);
+            leaving.emplace_back(c);
             continue;
         }
         BodyRecord* next = FindBodyFor(c, rb);
@@ -501,6 +504,8 @@ void World::RemoveBody(Rigidbody* rb) {
     delete b->compound;
     delete b->empty;
     delete b;
+    for (const Ref<Collider>& c : leaving)
+        if (c && c->record_) RemoveCollider(c.get());
 }
 
 void World::BodySettingsChanged(Rigidbody* rb, bool massOrShape) {

@@ -144,16 +144,21 @@ void World::EndContactsOf(const Collider* c) {
     for (Event& e : events_)
         if (e.pair.a == c || e.pair.b == c) e.alive = false;
     if (pairs_.empty()) return;
-    std::vector<Pair> ended;
+    struct Ended {
+        Pair pair;
+        Ref<Collider> a, b;
+    };
+    std::vector<Ended> ended;
     std::erase_if(pairs_, [&](const Pair& p) {
         if (p.a != c && p.b != c) return false;
-        ended.push_back(p);
+        ended.push_back({p, Ref<Collider>(p.a), Ref<Collider>(p.b)});
         return true;
     });
     if (shuttingDown_) return;
-    for (const Pair& p : ended) {
+    for (const Ended& x : ended) {
+        if (!x.a || !x.b) continue;  // destroyed by an earlier exit hook
         Event e{};
-        e.pair = p;
+        e.pair = x.pair;
         e.phase = Phase::Exit;
         e.alive = true;
         Deliver(e);
