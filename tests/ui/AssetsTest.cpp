@@ -49,16 +49,19 @@ TEST(SpriteTest, ASpriteFileTakesItsBordersFromTheFileBesideIt) {
     Sprite* bad = Resources::Load<Sprite>("Bad");
     Sprite* missing = Resources::Load<Sprite>("Missing");
     Log::RemoveMessageListener(id);
+
+    EXPECT_EQ(missing, nullptr);
+    if (good && bad) {
+        EXPECT_EQ(good->border(), Vector4(24, 10, 24, 10));
+        EXPECT_EQ(good->pivot(), Vector2(0, 0));
+        // Borders wider than the picture and a negative scale: one line each, defaults kept.
+        EXPECT_FALSE(bad->hasBorder());
+        EXPECT_EQ(bad->pixelsPerUnit(), 100);
+    } else {
+        ADD_FAILURE() << "the sprite files did not load";
+    }
     Resources::UnloadAll();
     Resources::SetRoot("");
-
-    ASSERT_TRUE(good && bad);
-    EXPECT_EQ(missing, nullptr);
-    EXPECT_EQ(good->border(), Vector4(24, 10, 24, 10));
-    EXPECT_EQ(good->pivot(), Vector2(0, 0));
-    // Borders wider than the picture and a negative scale: one line each, defaults kept.
-    EXPECT_FALSE(bad->hasBorder());
-    EXPECT_EQ(bad->pixelsPerUnit(), 100);
     int badLines = 0;
     for (const std::string& l : lines) badLines += l.find("Bad.sprite.json") != std::string::npos;
     EXPECT_EQ(badLines, 2);
