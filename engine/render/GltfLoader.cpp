@@ -13,7 +13,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
@@ -68,6 +70,47 @@ bool ReadFloats(const tinygltf::Model& m, int index, int comps, std::vector<floa
 Matrix4x4 Mirror(const Matrix4x4& a) {
     Matrix4x4 s = Matrix4x4::Scale({-1, 1, 1});
     return s * a * s;
+}
+
+/// The engine material for glTF material `index` (base colour factor and texture), cached on
+/// the mesh by index through its name.
+std::shared_ptr<Material> MaterialOf(const tinygltf::Model& model, int index, Mesh& mesh,
+                                     const std::string& file) {
+    auto mat = std::make_shared<Material>(ShaderKind::Lit);
+    if (index < 0 || index >= int(model.materials.size())) return mat;
+    const auto& src = model.materials[index];
+    mat->SetName(src.name);
+    const auto& pbr = src.pbrMetallicRoughness;
+    if (pbr.baseColorFactor.size() == 4)
+        mat->SetColor(Material::kMainColor,
+                      Color(float(pbr.baseColorFactor[0]), float(pbr.baseColorFactor[1]),
+                            float(pbr.baseColorFactor[2]), float(pbr.baseColorFactor[3])));
+    if (src.alphaMode == "BLEND") mat->queue = RenderQueue::Transparent;
+    mat->cullBack = !src.doubleSided;
+    int tex = pbr.baseColorTexture.index;
+    if (tex >= 0 && tex < int(model.textures.size())) {
+        int img = model.textures[tex].source;
+        if (img >= 0 && img < int(model.images.size())) {
+            const auto& im = model.images[img];
+            if (im.component == 4 && im.bits == 8 && im.width > 0 && im.height > 0 &&
+                im.image.size() == size_t(im.width) * im.height * 4) {
+                // glTF rows run top to bottom; textures here bottom to top.
+                std::vector<uint8_t> flipped(im.image.size());
+                size_t row = size_t(im.width) * 4;
+                for (int y = 0; y < im.height; ++y)
+                    std::memcpy(&flipped[size_t(y) * row],
+                                &im.image[size_t(im.height - 1 - y) * row], row);
+                std::shared_ptr<Texture2D> t = Texture2D::FromPixels(
+                    im.width, im.height, TextureFormat::RGBA8, flipped.data());
+                t->wrapMode = TextureWrapMode::Repeat;
+                mat->SetTexture(Material::kMainTex, t.get());
+                mesh.textures.push_back(std::move(t));
+            } else {
+                Log::Warning("Mesh {}: images[{}] is not 8-bit RGBA; drawn untextured", file, img);
+            }
+        }
+    }
+    return mat;
 }
 
 std::unique_ptr<Object> LoadGltf(const std::string& file, const std::string& resourcePath) {
@@ -160,6 +203,7 @@ std::unique_ptr<Object> LoadGltf(const std::string& file, const std::string& res
         for (uint32_t& t : tris) t += uint32_t(base);
         mesh->submeshes.push_back(std::move(tris));
         if (!hasN) mesh->RecalculateNormals();
+        mesh->materials.push_back(MaterialOf(model, prim.material, *mesh, file));
     }
     if (mesh->submeshes.empty()) {
         Log::Error("Mesh {}: no drawable primitive", file);

@@ -30,6 +30,9 @@ struct BoneWeight {
 
 enum class PrimitiveType : uint8_t { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
+class Material;
+class Texture2D;
+
 class Mesh final : public Object {
 public:
     Mesh() = default;
@@ -46,6 +49,10 @@ public:
     std::vector<Matrix4x4> bindposes;
     /// Per bone: its name in the source file, so a skinned renderer can find bones by name.
     std::vector<std::string> boneNames;
+    /// Per sub-mesh: the material the source file gave it (glTF base colour and texture), used by
+    /// renderers that name no materials of their own. Owned by the mesh.
+    std::vector<std::shared_ptr<Material>> materials;
+    std::vector<std::shared_ptr<Texture2D>> textures;
 
     int subMeshCount() const { return static_cast<int>(submeshes.size()); }
     size_t vertexCount() const { return vertices.size(); }

@@ -423,13 +423,15 @@ void RenderSystem::Impl::Gather(const Camera& cam, const Frustum& frustum) {
             continue;
         }
         const Mesh* mesh = nullptr;
+        const Mesh* source = nullptr;  // where file materials come from
         Matrix4x4 model;
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-            mesh = mr->mesh();
+            mesh = source = mr->mesh();
             model = r->transform()->localToWorldMatrix();
         } else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) {
             if (!sr->sharedMesh) continue;
             mesh = &sr->SkinnedMesh();
+            source = sr->sharedMesh.get();
             model = r->transform()->localToWorldMatrix();
         }
         if (!mesh || mesh->submeshes.empty()) continue;
@@ -438,6 +440,7 @@ void RenderSystem::Impl::Gather(const Camera& cam, const Frustum& frustum) {
         float dist = (b.center - camPos).magnitude();
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             Material* m = r->MaterialFor(s);
+            if (!m && source && s < int(source->materials.size())) m = source->materials[s].get();
             if (!m || m->shader == ShaderKind::Sky) continue;
             Item it{r, m, mesh, s, model, dist};
             if (r->castShadows && m->queue == RenderQueue::Opaque) casters.push_back(it);

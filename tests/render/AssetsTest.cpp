@@ -70,6 +70,8 @@ TEST(GltfMesh, ShowcaseTubeLoadsWithItsSkinMirroredIntoEngineSpace) {
     Mesh* gem = Resources::Load<Mesh>("Meshes/Showcase/Gem");
     ASSERT_NE(gem, nullptr);
     EXPECT_TRUE(gem->boneWeights.empty());
+    ASSERT_EQ(gem->materials.size(), 1u) << "one material per sub-mesh from the file";
+    EXPECT_EQ(gem->materials[0]->GetColor(Material::kMainColor), Color(0.25f, 0.84f, 0.69f, 1));
     EXPECT_EQ(InwardTriangles(*gem), 0);
     EXPECT_NE(Resources::Load<Mesh>("Builtin/Capsule"), nullptr);
     Resources::UnloadAll();

@@ -18,7 +18,7 @@ def fix_winding(pos, nrm, tris):
         out.append((a, b, c) if dot(n, avg) >= 0 else (a, c, b))
     return out
 
-def write(path, pos, nrm, tris, joints=None, weights=None, ibms=None, names=None):
+def write(path, pos, nrm, tris, joints=None, weights=None, ibms=None, names=None, color=None):
     blob = b''
     views, accessors = [], []
     def add(data, target, comp, count, typ, mn=None, mx=None):
@@ -41,7 +41,9 @@ def write(path, pos, nrm, tris, joints=None, weights=None, ibms=None, names=None
     i = add(struct.pack(f'<{len(tris)*3}I', *flat(tris)), 34963, 5125, len(tris) * 3, "SCALAR")
     doc = {"asset": {"version": "2.0", "generator": "ragswing showcase script"},
            "scene": 0, "scenes": [{"nodes": [0]}],
-           "meshes": [{"primitives": [{"attributes": attrs, "indices": i}]}]}
+           "meshes": [{"primitives": [{"attributes": attrs, "indices": i, **({"material": 0} if color else {})}]}]}
+    if color:
+        doc["materials"] = [{"name": "Gem", "pbrMetallicRoughness": {"baseColorFactor": color}}]
     if joints:
         ibm = add(struct.pack(f'<{len(ibms)*16}f', *flat(ibms)), None, 5126, len(ibms), "MAT4")
         doc["nodes"] = [{"name": "Mesh", "mesh": 0, "skin": 0, "children": [1]},
@@ -103,6 +105,6 @@ def gem():
         pos += list(f); nrm += [n, n, n]
         tris.append((base, base + 1, base + 2))
     tris = fix_winding(pos, nrm, tris)
-    write("assets/Resources/Meshes/Showcase/Gem.gltf", pos, nrm, tris)
+    write("assets/Resources/Meshes/Showcase/Gem.gltf", pos, nrm, tris, color=[0.25, 0.84, 0.69, 1.0])
 
 bendy(); gem()
