@@ -3,13 +3,16 @@
 // 500 steps of 0.02 s per iteration. Each iteration starts from the same drop (the ragdoll put
 // back and stilled); untimed runs before the timed ones warm the world up.
 //
-// Counters: us_per_step (time per physics step) and, for the engine, allocs_per_step: heap
-// allocations per step (operator new and Bullet's own allocator) in the timed runs.
+// Counters: us_per_step (microseconds per physics step, timed runs only) and allocs_per_step
+// (heap allocations per step, operator new and Bullet's own allocator counted, over one run of
+// an already warmed-up world). The raw case sets Bullet's collision groups as a game would and
+// reads the touching pairs after each step, as anything reporting contacts must.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -104,10 +107,20 @@ Vector3 SpinOf(int variant) {
     return {2.0f * std::cos(v), 1.0f, 0.5f * std::sin(v)};
 }
 
-void Report(benchmark::State& state, long long allocationsInOneRun) {
-    state.counters["us_per_step"] = benchmark::Counter(
-        static_cast<double>(kSteps) * 1e-6,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+/// Wall time of the timed runs, measured around them (the benchmark's own time includes the
+/// pauses' bookkeeping).
+struct StepClock {
+    std::chrono::steady_clock::time_point start;
+    double seconds = 0;
+    void Start() { start = std::chrono::steady_clock::now(); }
+    void Stop() {
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+void Report(benchmark::State& state, const StepClock& clock, long long allocationsInOneRun) {
+    double steps = static_cast<double>(kSteps) * static_cast<double>(state.iterations());
+    state.counters["us_per_step"] = benchmark::Counter(clock.seconds * 1e6 / steps);
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocationsInOneRun) / kSteps);
 }
@@ -156,16 +169,19 @@ void BM_StageStep_Engine(benchmark::State& state) {
         allocations = g_allocations.load() - before;
     }
     int variant = 0;
+    StepClock clock;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<EngineScene>(variant++ % kVariants);
         state.ResumeTiming();
+        clock.Start();
         scene->Run();
+        clock.Stop();
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
     }
-    Report(state, allocations);
+    Report(state, clock, allocations);
 }
 
 // ==== Raw Bullet: the same bodies and joints =====================================================
@@ -373,16 +389,19 @@ void BM_StageStep_Bullet(benchmark::State& state) {
         allocations = g_allocations.load() - before;
     }
     int variant = 0;
+    StepClock clock;
     for (auto _ : state) {
         state.PauseTiming();
         auto raw = std::make_unique<RawWorld>(variant++ % kVariants);
         state.ResumeTiming();
+        clock.Start();
         raw->Run();
+        clock.Stop();
         state.PauseTiming();
         raw.reset();
         state.ResumeTiming();
     }
-    Report(state, allocations);
+    Report(state, clock, allocations);
 }
 
 }  // namespace
