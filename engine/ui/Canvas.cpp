@@ -27,10 +27,11 @@ std::vector<Canvas*>& Enabled() {
     return list;
 }
 
+// Hidden elements are laid out too: a screen may read where a never-shown element sits (the fly
+// coins of a multiplied reward start at a hidden button).
 void LayoutTree(Transform* t) {
     for (Transform* child : t->children()) {
         GameObject* go = child->gameObject();
-        if (!go->activeSelf()) continue;
         if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->Layout();
         LayoutTree(child);
     }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/scene/PrefabLoader.h"
 #include "tests/ui/UiFixture.h"
 
 namespace engine::ui::test {
@@ -95,6 +96,23 @@ TEST_F(RectTransformTest, WritingTheWorldPositionMovesTheElementAndItStaysThere)
     EXPECT_EQ(rt->anchoredPosition(), Vector2(300, 500));  // anchored at the bottom left corner
     rt->SetAnchoredPosition({10, 20});
     EXPECT_EQ(Vector2(rt->transform()->position()), Vector2(10, 20));
+}
+
+TEST_F(RectTransformTest, AHiddenElementIsLaidOutWhereItWouldShow) {
+    // A screen whose button is loaded hidden and never shown: its place is still known.
+    auto asset = PrefabLoader::LoadText(R"({"name": "Screen", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+      "children": [{"name": "AdNext", "active": false, "components": [
+        {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0],
+         "anchoredPosition": [-100, 60], "sizeDelta": [100, 40]}]}]})",
+                                        "screen.prefab.json");
+    ASSERT_TRUE(asset);
+    GameObject* screen = Instantiate(asset->root(), canvasObject_->transform());
+    Input::SetScreenSize({540, 960});
+    ui_->LayoutAll();
+    Transform* hidden = screen->transform()->Find("AdNext");
+    ASSERT_FALSE(hidden->gameObject()->activeInHierarchy());
+    EXPECT_EQ(Vector2(hidden->position()), Vector2(465, 45));
 }
 
 TEST_F(RectTransformTest, AnElementKeepsItsWorldPlaceWhenMovedOutOfTheCanvasAndBack) {
