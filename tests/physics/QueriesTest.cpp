@@ -108,3 +108,25 @@ TEST_F(RayScene, OverlapSphereFindsTheCollidersItTouches) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, ChildCollidersMovedByGameCodeMoveWithinTheirBody) {
+    GameObject* body = Box("Body", {0, 0, 5}, {1, 1, 1}, Kind::Kinematic);
+    GameObject* arm = GameObject::Create("Arm");
+    arm->transform()->SetParent(body->transform(), false);
+    arm->transform()->SetLocalPosition({3, 0, 0});
+    arm->AddComponent<SphereCollider>();
+    Step();
+    arm->transform()->SetLocalPosition({-3, 0, 0});
+    Step();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({3, 0, 0}, {0, 0, 1}, hit) && hit.collider->name() == "Arm");
+    ASSERT_TRUE(Physics::Raycast({-3, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->name(), "Arm");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace physics_test

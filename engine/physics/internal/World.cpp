@@ -688,6 +688,7 @@ void World::PushPoses() {
             b->hasMovePosition = b->hasMoveRotation = false;
             b->writeBack = true;
         }
+        if (b->obj.compound) FollowChildColliders(b);
         PlaceAttachedTriggers(b);
         b->startVelocity = b->kinematic ? Vector3::zero : FromBt(body->getLinearVelocity());
     }
@@ -729,6 +730,28 @@ void World::PushPoses() {
         }
         r->own.object->setWorldTransform(ColliderWorldPose(r));
         dynamics_->updateSingleAabb(r->own.object);
+    }
+}
+
+// Colliders on child objects that game code moves relative to their body move in its compound
+// shape (the centre of mass stays where it was computed).
+void World::FollowChildColliders(BodyRecord* b) {
+    const Transform* bt = b->rb->transform();
+    btTransform inverse;
+    bool haveInverse = false;
+    const btTransform shift(btQuaternion::getIdentity(), -ToBt(b->com));
+    for (size_t i = 0; i < b->solids.size(); ++i) {
+        ColliderRecord* r = b->solids[i];
+        const Transform* t = r->collider->transform();
+        if (t == bt || !t->hasChanged) continue;
+        if (!haveInverse) inverse = PoseOf(bt).inverse(), haveInverse = true;
+        btTransform child = shift * (inverse * ColliderWorldPose(r));
+        const btTransform& was = b->compound->getChildTransform(static_cast<int>(i));
+        if ((child.getOrigin() - was.getOrigin()).length2() < 1e-12f &&
+            child.getRotation().dot(was.getRotation()) > 1 - 1e-7f)
+            continue;
+        b->compound->updateChildTransform(static_cast<int>(i), child, true);
+        b->body->activate(true);
     }
 }
 
