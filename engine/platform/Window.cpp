@@ -133,6 +133,26 @@ void Window::UpdateSize() {
     Input::SetScreenSize(Vector2(float(drawableW_), float(drawableH_)));
 }
 
+int Window::FingerSlot(int64_t sdlFinger, bool down) {
+    for (const auto& [f, slot] : fingers_)
+        if (f == sdlFinger) return slot;
+    if (!down) return -1;
+    // The lowest id free (the mouse holds 0 while its button is down), so a phone's first finger
+    // is finger 0 as game code expects.
+    for (int slot = 0;; ++slot) {
+        bool used = mouseDown_ && slot == 0;
+        for (const auto& [f, s] : fingers_) used = used || s == slot;
+        if (!used) {
+            fingers_.emplace_back(sdlFinger, slot);
+            return slot;
+        }
+    }
+}
+
+void Window::ReleaseFinger(int64_t sdlFinger) {
+    std::erase_if(fingers_, [&](const auto& p) { return p.first == sdlFinger; });
+}
+
 bool Window::PumpEvents() {
     if (!window_) return false;
     bool open = true;
@@ -190,7 +210,9 @@ bool Window::PumpEvents() {
             case SDL_FINGERMOTION: {
                 // Touch positions are normalised 0..1 over the window, origin top left.
                 Vector2 p(e.tfinger.x * drawableW_, (1 - e.tfinger.y) * drawableH_);
-                int id = 1 + int(e.tfinger.fingerId & 0x3fffffff);
+                int id = FingerSlot(int64_t(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+                if (id < 0) break;  // a finger we never saw go down
+                if (e.type == SDL_FINGERUP) ReleaseFinger(int64_t(e.tfinger.fingerId));
                 PointerAction a = e.type == SDL_FINGERDOWN ? PointerAction::Down
                                   : e.type == SDL_FINGERUP ? PointerAction::Up
                                                            : PointerAction::Move;

@@ -13,15 +13,18 @@
 //   }
 //   window.SaveScreenshot("shot.png");   // the last frame drawn
 //
-// Events: the left mouse button is finger 0 and touch-screen fingers are fed as fingers 1 and
-// up, all through Input::Feed in pixels with the origin at the bottom left; mouse events SDL
-// synthesises from touches are dropped so a touch never counts twice. Window focus and
-// minimising reach Application::NotifyFocus / NotifyPause; closing the window ends PumpEvents.
-// F1 (or the backquote key) toggles the developer overlay when one is installed (onKey).
+// Events: the left mouse button is finger 0 and touch-screen fingers take the lowest free ids
+// (a phone's first finger is 0), all through Input::Feed in pixels with the origin at the bottom
+// left; mouse events SDL synthesises from touches are dropped so a touch never counts twice. Window
+// focus and minimising reach Application::NotifyFocus / NotifyPause; closing the window ends
+// PumpEvents. F1 (or the backquote key) toggles the developer overlay when one is installed
+// (onKey).
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 union SDL_Event;
 
@@ -82,8 +85,11 @@ public:
 
 private:
     void UpdateSize();
-    void* window_ = nullptr;   // SDL_Window*
-    void* context_ = nullptr;  // SDL_GLContext
+    int FingerSlot(int64_t sdlFinger, bool down);
+    void ReleaseFinger(int64_t sdlFinger);
+    std::vector<std::pair<int64_t, int>> fingers_;  // SDL finger id -> our finger id
+    void* window_ = nullptr;                        // SDL_Window*
+    void* context_ = nullptr;                       // SDL_GLContext
     bool offscreen_ = false, vsyncOn_ = false, sdlInited_ = false;
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
     uint64_t lastTick_ = 0, frameStart_ = 0;

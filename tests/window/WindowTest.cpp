@@ -324,3 +324,54 @@ TEST(RunWindowed, RunsTheFramesAskedAndWritesTheLastOneAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowInput, TouchFingersTakeTheLowestFreeIdsAndTouchMiceAreIgnored) {
+    engine::Window window;
+    engine::WindowSettings ws;
+    ws.offscreen = true;
+    ASSERT_TRUE(window.Create(ws));
+    engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
+    runtime.EmplaceSystem<engine::InputSystem>();
+    engine::Input::Reset();
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;  // 0..1 over the window, origin top left
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    auto frame = [&] {
+        window.PumpEvents();
+        runtime.Tick(1.0f / 60);
+        return engine::Input::touches();
+    };
+    finger(SDL_FINGERDOWN, 7001, 0.5f, 0.25f);
+    SDL_Event touchMouse{};  // what SDL makes of a touch for mouse-only programs
+    touchMouse.type = SDL_MOUSEBUTTONDOWN;
+    touchMouse.button.which = SDL_TOUCH_MOUSEID;
+    touchMouse.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&touchMouse);
+    auto t = frame();
+    ASSERT_EQ(t.size(), 1u) << "the synthesised mouse press is not a second touch";
+    EXPECT_EQ(t[0].fingerId, 0);
+    EXPECT_NEAR(t[0].position.x, 270, 0.5f);
+    EXPECT_NEAR(t[0].position.y, 720, 0.5f);
+    finger(SDL_FINGERDOWN, 42, 0.1f, 0.9f);
+    t = frame();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[1].fingerId, 1);
+    finger(SDL_FINGERUP, 7001, 0.5f, 0.25f);
+    frame();
+    frame();
+    finger(SDL_FINGERDOWN, 9, 0.3f, 0.3f);
+    t = frame();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[1].fingerId, 0) << "a lifted finger's id is free again";
+    finger(SDL_FINGERMOTION, 555, 0.3f, 0.3f);  // never went down: ignored
+    EXPECT_EQ(frame().size(), 2u);
+}
+
+}  // namespace
