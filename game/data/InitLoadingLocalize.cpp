@@ -1,6 +1,7 @@
 #include "game/data/InitLoadingLocalize.h"
 
 #include "engine/core/FieldCodec.h"
+#include "engine/ui/Text.h"
 
 RAGSWING_REGISTER_COMPONENT(InitLoadingLocalize)
 
@@ -51,5 +52,5 @@ const std::string* InitLoadingLocalize::Choose(const std::vector<LocalizeInfo>& 
 void InitLoadingLocalize::Start() {
     chosen_ = Choose(text, LanguageOf(engine::DeviceInfo::Get().language));
     if (!chosen_) return;
-    if (applyText) applyText(*chosen_);
+    if (auto* label = GetComponent<engine::ui::Text>()) label->SetText(*chosen_);
 }

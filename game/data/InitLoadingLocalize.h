@@ -2,7 +2,6 @@
 // InitLoadingLocalize: on the loading screen's text element, shows the loading text in the
 // device's language (the designed text stays when the language has no entry).
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +22,6 @@ public:
     /// The last entry of `entries` in `language`, or null.
     static const std::string* Choose(const std::vector<LocalizeInfo>& entries,
                                      LanguageType language);
-
-    /// Writes the chosen text into the text element (set by the UI layer that owns the element).
-    std::function<void(const std::string&)> applyText;
 
     /// What Start chose (null when the designed text stays).
     const std::string* chosen() const { return chosen_; }

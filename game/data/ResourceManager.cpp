@@ -28,3 +28,22 @@ engine::GameObject* ResourceManager::GetHorizontalBar(engine::Transform* parent)
         UserDataManager::instance()->CurrentHorizontalBarType());
     return InstantiateFrom(std::string(HORIZONTAL_BAR_PATH) + row.prefabName, parent);
 }
+
+engine::ui::Sprite* ResourceManager::GetCharacterImage(const std::string& imageName) {
+    return engine::Resources::Load<engine::ui::Sprite>(std::string(CHARACTER_IMAGE_PATH) +
+                                                       imageName);
+}
+
+engine::ui::Sprite* ResourceManager::GetHorizontalBarImage(const std::string& imageName) {
+    return engine::Resources::Load<engine::ui::Sprite>(std::string(HORIZONTAL_BAR_IMAGE_PATH) +
+                                                       imageName);
+}
+
+engine::ui::Sprite* ResourceManager::GetTrailEffectImage(const std::string& imageName) {
+    return engine::Resources::Load<engine::ui::Sprite>(std::string(TRAIL_IMAGE_PATH) + imageName);
+}
+
+engine::ui::Sprite* ResourceManager::GetBathRoomImage(const std::string& imageName) {
+    return engine::Resources::Load<engine::ui::Sprite>(std::string(BATHROOM_IMAGE_PATH) +
+                                                       imageName);
+}

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/ui/Sprite.h"
 #include "game/core/SceneSingleton.h"
 
 class ResourceManager : public SceneSingleton<ResourceManager> {
@@ -22,6 +23,12 @@ public:
     engine::GameObject* GetCharacter(engine::Transform* parent);
     /// The same for the chosen bar skin.
     engine::GameObject* GetHorizontalBar(engine::Transform* parent);
+
+    /// Sprites of the shop, reward and bathroom screens by image name; null (logged) when missing.
+    engine::ui::Sprite* GetCharacterImage(const std::string& imageName);
+    engine::ui::Sprite* GetHorizontalBarImage(const std::string& imageName);
+    engine::ui::Sprite* GetTrailEffectImage(const std::string& imageName);
+    engine::ui::Sprite* GetBathRoomImage(const std::string& imageName);
 
 private:
     engine::GameObject* InstantiateFrom(const std::string& path, engine::Transform* parent);

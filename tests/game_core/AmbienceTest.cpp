@@ -116,3 +116,24 @@ TEST(RandomColor, EachChildGetsItsOwnColourInBothPropertiesAndTheSharedMaterialS
 }
 
 }  // namespace
+
+#include "engine/ui/Text.h"
+
+namespace {
+
+TEST(LoadingText, StartWritesTheChosenTextIntoItsTextElement) {
+    Runtime rt;
+    DeviceFacts korean;
+    korean.language = SystemLanguage::Korean;
+    DeviceInfo::Set(korean);
+    GameObject* go = GameObject::Create("LoadingText");
+    auto* label = go->AddComponent<ui::Text>();
+    label->SetText("Loading...");
+    go->AddComponent<InitLoadingLocalize>()->text = {{LanguageType::ENG, "Loading..."},
+                                                     {LanguageType::KOR, "로딩 중..."}};
+    rt.Tick(1 / 60.0f);
+    EXPECT_EQ(label->text, "로딩 중...");
+    DeviceInfo::Set(DeviceInfo::FromEnvironment());
+}
+
+}  // namespace
