@@ -387,3 +387,33 @@ TEST_F(PhysicsTest, ExitHooksThatDestroyOtherTouchingObjectsAreSafe) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, CollidersMoveBetweenStaticAndABodyAsBodiesComeAndGo) {
+    Floor();
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->SetPosition({0, 3, 0});
+    auto* box = crate->AddComponent<BoxCollider>();  // static at first
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    Step(10);
+    EXPECT_EQ(crate->transform()->position().y, 3);
+    auto* rb = crate->AddComponent<Rigidbody>();  // the collider joins the new body
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    Step(100);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
+    DestroyImmediate(rb);  // static again, where the body left it
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_TRUE(box->isSimulated());
+    crate->transform()->SetPosition({0, 3, 0});
+    Step(10);
+    EXPECT_EQ(crate->transform()->position().y, 3);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down, hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace physics_test
