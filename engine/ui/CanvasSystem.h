@@ -7,9 +7,9 @@
 // Input::IsPointerOverUI(touch) before treating a touch as a swing.
 //
 //   auto* ui = runtime.EmplaceSystem<engine::ui::CanvasSystem>();
-//   // drawing: whoever owns the GL context draws ui->drawList() after the 3D view, e.g.
-//   render->AddOverlayPass(100, [&] { glCanvas.Draw(ui->drawList(), Screen::width(),
-//   Screen::height()); });
+//   // in a window: drawn over the 3D view through the renderer's 2D pass
+//   engine::ui::CanvasOverlay overlay;       // engine/ui/render/CanvasOverlay.h
+//   overlay.Install(*render, *ui);
 
 #include <vector>
 
