@@ -15,7 +15,9 @@
 //     its anchored position reads its local position. Moving it back under a canvas parent lays
 //     it out again from wherever the Transform then is.
 //   - Anchors, pivot, size and anchored position given in a prefab win over the prefab's
-//     "transform.position" x and y (its z, rotation and scale are kept).
+//     "transform.position" x and y (its z, rotation and scale are kept). So does a fresh clone's
+//     anchored position over a position passed to Instantiate: place a UI clone by setting its
+//     position after Instantiate returns.
 //
 // Units: canvas units (reference pixels of the 720 x 1280 portrait canvas), y up.
 
