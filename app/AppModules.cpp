@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Window.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/SceneLoader.h"
@@ -22,6 +23,22 @@
 namespace ragswing {
 
 using namespace engine;
+
+namespace {
+/// Hands the physics world's shapes and contacts to the renderer's debug lines while the
+/// developer overlay's toggle is on (just before the render).
+class PhysicsDebugLines final : public RuntimeSystem, public PhysicsDebugDraw {
+public:
+    int order() const override { return 999; }
+    void OnRender() override {
+        if (!DebugDraw::enabled) return;
+        if (PhysicsSystem* p = PhysicsSystem::Current()) p->DebugDraw(*this);
+    }
+    void Line(const Vector3& from, const Vector3& to, const Color& color) override {
+        DebugDraw::Line(from, to, color);
+    }
+};
+}  // namespace
 
 struct AppModules::State {
     Runtime* runtime = nullptr;
@@ -62,6 +79,7 @@ bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error
         s.fixedFrames = s.window->isOffscreen();
         s.render =
             runtime.EmplaceSystem<RenderSystem>();  // compiles its shaders on the first frame
+        runtime.EmplaceSystem<PhysicsDebugLines>();
         s.overlay = std::make_unique<DevOverlay>();
         s.overlay->Install(*s.window, *s.render);
         s.canvasOverlay.Install(*s.render, *canvas);
