@@ -1,6 +1,8 @@
 #include "app/AppModules.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/base/Log.h"
@@ -83,7 +85,16 @@ bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error
         s.overlay = std::make_unique<DevOverlay>();
         s.overlay->Install(*s.window, *s.render);
         s.canvasOverlay.Install(*s.render, *canvas);
-        s.audio.Open();  // silent and harmless without a sound device
+        // Offscreen runs are for pictures; a machine without sound hardware or a sound server
+        // stays silent without asking ALSA (which prints its failures straight to the terminal).
+        const char* pulse = std::getenv("PULSE_SERVER");
+        const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+        std::error_code ec;
+        bool soundAround = std::filesystem::exists("/dev/snd", ec) || (pulse && *pulse) ||
+                           (runtimeDir && std::filesystem::exists(
+                                              std::filesystem::path(runtimeDir) / "pulse", ec));
+        if (!s.window->isOffscreen() && soundAround)
+            s.audio.Open();  // silent and harmless when it fails
     }
 
     std::string scene = o.scene;
