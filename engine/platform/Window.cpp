@@ -108,7 +108,10 @@ bool Window::Create(const WindowSettings& s) {
 }
 
 void Window::Destroy() {
-    if (context_) SDL_GL_DeleteContext(context_);
+    if (context_) {
+        RenderSystem::OnContextDestroyed();
+        SDL_GL_DeleteContext(context_);
+    }
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     context_ = nullptr;
     window_ = nullptr;

@@ -257,6 +257,8 @@ void SetColor(Program& p, const char* name, const Color& c) {
 struct RenderSystem::Impl {
     RenderSettingsDef def;
     bool initialised = false, ok = false, gles = false;
+    uint32_t generation = 0;  ///< the context this system's GL objects live in
+    bool ContextOk() const { return g_contextAlive && generation == g_contextGeneration; }
     // Mesh programs by shader and whether a texture is sampled (untextured variants skip the
     // texture fetch, which software rasterisers pay for per pixel).
     // Lit ones also by whether they receive the shadow map (no shadow maths otherwise).
@@ -348,7 +350,7 @@ void RenderSystem::Impl::Init() {
          Link(ui, header, "", kUiVertex, kUiFragment, "UI");
     if (!ok) return;
     g_contextAlive = true;
-    ++g_contextGeneration;
+    generation = ++g_contextGeneration;
     Mesh::releaseGpu = ReleaseMesh;
     Texture2D::releaseGpu = ReleaseTexture;
     dyn.Init(false);
@@ -396,7 +398,7 @@ void RenderSystem::Impl::BuildShadowMap(int size) {
 }
 
 void RenderSystem::Impl::Release() {
-    if (!g_contextAlive) return;
+    if (!ContextOk()) return;
     // Meshes and textures are assets that outlive the context: forget their GPU copies.
     dyn.Release();
     ui2d.Release();
@@ -820,7 +822,7 @@ void RenderSystem::RenderFrame() {
     Impl& d = *impl_;
     if (!d.initialised) d.Init();
     stats_ = {};
-    if (!d.ok) {
+    if (!d.ok || !d.ContextOk()) {
         DebugDraw::Clear();
         return;
     }
@@ -880,6 +882,10 @@ void RenderSystem::RenderFrame() {
         d.DrawOverlay();
     }
     glBindVertexArray(0);
+}
+
+void RenderSystem::OnContextDestroyed() {
+    g_contextAlive = false;
 }
 
 // ==== 6. Screenshots ============================================================================

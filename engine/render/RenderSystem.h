@@ -58,6 +58,9 @@ public:
 
     /// Reads the back buffer just drawn (pixels, bottom row first).
     static Image ReadPixels(int width, int height);
+    /// The window calls this when it destroys its GL context: GPU objects are then forgotten, not
+    /// deleted, and a render system still alive draws nothing more.
+    static void OnContextDestroyed();
 
     struct Impl;
 
