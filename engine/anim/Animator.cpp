@@ -224,9 +224,18 @@ float Animator::normalizedTime() const {
 
 bool Animator::ConditionsMet(const AnimatorController::Transition& t, float prevNorm,
                              float norm) const {
-    if (t.hasExitTime &&
-        !(norm >= t.exitTime && (prevNorm < t.exitTime || !bound_->states[current_].loop)))
-        return false;
+    if (t.hasExitTime) {
+        // A looping state meets an exit time below 1 once in every pass; otherwise the exit time
+        // is met once it has been reached (a one-shot clip waits at its end for the conditions).
+        bool reached;
+        if (bound_->states[current_].loop && t.exitTime < 1)
+            reached = std::floor(prevNorm - t.exitTime) != std::floor(norm - t.exitTime);
+        else if (bound_->states[current_].loop)
+            reached = prevNorm < t.exitTime && norm >= t.exitTime;
+        else
+            reached = norm >= t.exitTime;
+        if (!reached) return false;
+    }
     for (const auto& c : t.conditions) {
         float v = values_[c.parameter];
         bool ok = false;

@@ -167,6 +167,23 @@ TEST_F(AnimatorFixture, SwappingTheControllerRestartsInItsDefaultState) {
     EXPECT_EQ(animator->currentStateName(), "");
 }
 
+TEST_F(AnimatorFixture, LoopingStateExitTimeIsMetInEveryPass) {
+    // Dance leaves for Idle at 0.5 of any pass once Happy is cleared.
+    controller->transitions.push_back({2, 0, {{1, ConditionMode::IfNot, 0}}, true, 0.5f, 0});
+    animator->SetBool("Happy", true);
+    animator->SetFloat("Speed", 1);
+    Run(0.1f);
+    ASSERT_EQ(animator->currentStateName(), "Dance");
+    animator->SetFloat("Speed", 0);
+    Run(2.2f);  // passes 0.5 twice while Happy holds it
+    EXPECT_EQ(animator->currentStateName(), "Dance");
+    animator->SetBool("Happy", false);
+    Run(0.15f);  // 2.25 .. 2.4 s in the state: not at 0.5 of a pass yet
+    EXPECT_EQ(animator->currentStateName(), "Dance");
+    Run(1.0f);
+    EXPECT_EQ(animator->currentStateName(), "Idle") << "left at the next pass's exit time";
+}
+
 TEST(AnimatorControllerFile, RejectsUnknownStatesAndParameters) {
     for (
         const char* bad :
