@@ -67,7 +67,14 @@ function(ragswing_test name)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}"
+  set(environment "")
+  if(RAGSWING_SANITIZE AND "window" IN_LIST labels)
+    # The GL drivers and the desktop bus that a real window loads keep allocations past exit
+    # (some from modules unloaded by then, so no suppression can name them): window tests run
+    # with every sanitizer check but the leak check, which the unit tests keep.
+    set(environment "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}"
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
 
