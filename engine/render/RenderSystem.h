@@ -4,9 +4,15 @@
 // one); headless runs never create it, so nothing here touches GL without a window.
 //
 // Per frame: for each camera (Camera::allCameras, lowest depth first): the directional light's
-// shadow map, the sky or clear colour, opaque renderers (sorted by material and mesh), dynamic
-// renderers, transparent ones back to front, debug lines. Then the overlay passes (UI canvas,
-// developer overlay) in ascending order, with Draw2D's batch flushed after each.
+// shadow map (only when the light asks for shadows), the clear colour, opaque renderers (sorted
+// by material and mesh), the sky where nothing was drawn, dynamic renderers (blob shadows first,
+// then particles, trails, dotted lines and labels back to front, batched by material), transparent
+// meshes back to front, debug lines. Then the overlay passes (UI canvas, developer overlay) in
+// ascending order, with Draw2D's batch flushed after each.
+//
+// Shadows: BlobShadow components are the shadows to use in the game. The light's shadow map
+// (Light::shadows = Soft or Hard) works too, but its extra depth pass roughly doubles the frame
+// under software GL and does not fit a two-core frame (bench/render/results.csv).
 //
 //   engine::Window window;            // see engine/platform/Window.h
 //   window.Create({});
