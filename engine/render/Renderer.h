@@ -55,8 +55,19 @@ private:
 class MeshFilter final : public Component {
     RAGSWING_COMPONENT(MeshFilter, Component)
 public:
+    /// The mesh drawn: an asset, or one this filter owns (SetOwnedMesh).
     Ref<Mesh> mesh;
+    /// Draws a mesh built by code and keeps it alive as long as this filter (a window's
+    /// splinters, a baked shape). Clones of the object refer to it without owning it.
+    Mesh* SetOwnedMesh(std::unique_ptr<Mesh> owned) {
+        owned_ = std::move(owned);
+        mesh = owned_.get();
+        return owned_.get();
+    }
     static void Reflect(TypeBuilder<MeshFilter>& t);
+
+private:
+    std::unique_ptr<Mesh> owned_;
 };
 
 class MeshRenderer final : public Renderer {

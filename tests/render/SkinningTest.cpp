@@ -85,4 +85,28 @@ TEST(SkinnedMeshRenderer, TwoBoneTubeBendsWithItsTipBone) {
     ExpectNear(baked.vertices[2], tipVertex, "object space pose");
 }
 
+TEST(MeshFilter, OwnsAMeshBuiltByCodeAndDrawsItsChanges) {
+    Runtime runtime;
+    GameObject* go = GameObject::Create("Splinter");
+    auto owned = std::make_unique<Mesh>();
+    owned->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    owned->submeshes = {{0, 2, 1}};
+    owned->RecalculateNormals();
+    owned->MarkChanged();
+    auto* filter = go->AddComponent<MeshFilter>();
+    Mesh* m = filter->SetOwnedMesh(std::move(owned));
+    auto* r = go->AddComponent<MeshRenderer>();
+    ASSERT_EQ(r->mesh(), m);
+    go->transform()->SetPosition({5, 0, 0});
+    EXPECT_NEAR(r->bounds().center.x, 5.5f, 1e-5f);
+    uint32_t before = m->version();
+    m->vertices[1] = {3, 0, 0};
+    m->MarkChanged();
+    EXPECT_GT(m->version(), before) << "the renderer re-uploads a changed mesh";
+    EXPECT_NEAR(r->bounds().center.x, 6.5f, 1e-5f);
+    Ref<Mesh> watch = m;
+    DestroyImmediate(go);
+    EXPECT_EQ(watch.get(), nullptr) << "the owned mesh goes with its filter";
+}
+
 }  // namespace
