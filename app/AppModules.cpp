@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Window.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/PrefabLoader.h"
@@ -82,6 +83,17 @@ bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error
         s.render =
             runtime.EmplaceSystem<RenderSystem>();  // compiles its shaders on the first frame
         runtime.EmplaceSystem<PhysicsDebugLines>();
+        // Blob shadows sit on whatever solid lies below (the character's own parts excepted).
+        BlobShadow::groundProbe = [](const Vector3& from, float maxDistance, float& groundY) {
+            int32_t mask = Physics::kDefaultRaycastLayers;
+            if (int player = LayerMask::NameToLayer("Player"); player >= 0) mask &= ~(1 << player);
+            RaycastHit hit;
+            if (!Physics::Raycast(from, Vector3::down, hit, maxDistance, mask,
+                                  QueryTriggerInteraction::Ignore))
+                return false;
+            groundY = hit.point.y;
+            return true;
+        };
         s.overlay = std::make_unique<DevOverlay>();
         s.overlay->Install(*s.window, *s.render);
         s.canvasOverlay.Install(*s.render, *canvas);
