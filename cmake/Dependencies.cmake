@@ -15,12 +15,12 @@ find_package(CURL REQUIRED)
 find_package(Iconv)
 
 # pkg-config modules, each wrapped as dep::<name>.
-foreach(spec
+foreach(entry
     "sdl2|sdl2" "sdl2_mixer|SDL2_mixer" "epoxy|epoxy" "bullet|bullet" "imgui|imgui" "stb|stb"
     "freetype|freetype2" "harfbuzz|harfbuzz" "avcodec|libavcodec" "avformat|libavformat"
     "avutil|libavutil" "swscale|libswscale" "swresample|libswresample" "tinygltf|tinygltf"
     "httplib|cpp-httplib")
-  string(REPLACE "|" ";" parts "${spec}")
+  string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 name)
   list(GET parts 1 module)
   pkg_check_modules(PC_${name} REQUIRED IMPORTED_TARGET GLOBAL ${module})
