@@ -112,10 +112,11 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 }
 
 void Scene::UnloadAllExceptPersistent() {
-    std::vector<GameObject*> doomed;
+    std::vector<Ref<GameObject>> doomed;  // an OnDestroy may destroy a later root itself
     for (GameObject* root : roots_)
-        if (!root->dontDestroyOnLoad_) doomed.push_back(root);
-    for (GameObject* go : doomed) DestroyImmediate(go);
+        if (!root->dontDestroyOnLoad_) doomed.emplace_back(root);
+    for (Ref<GameObject>& go : doomed)
+        if (go) DestroyImmediate(go.get());
 }
 
 GameObject* Scene::NewObject(std::string name, Transform* parent) {
@@ -184,12 +185,13 @@ void Scene::ActivateTree(GameObject* go, bool parentActive) {
     for (size_t k = 0; k < order.size(); ++k) {
         if (!alive[k]) continue;
         GameObject* o = order[k];
-        const size_t n =
-            o->components_.size();  // components added by these hooks wake on their own
-        for (size_t i = 0; i < n && i < o->components_.size(); ++i) {
+        // Components added by these hooks wake on their own; destroyed ones are skipped.
+        std::vector<Ref<Component>> components(o->components_.begin(), o->components_.end());
+        for (Ref<Component>& ref : components) {
             if (!alive[k] || !o->activeInHierarchy())
                 break;  // a hook switched it off or destroyed it
-            Component* c = o->components_[i];
+            Component* c = ref.get();
+            if (!c) continue;
             if (!c->engineState.awoken) {
                 c->engineState.awoken = true;
                 Ref<Component> comp(c);
@@ -205,13 +207,23 @@ void Scene::ActivateTree(GameObject* go, bool parentActive) {
 void Scene::DeactivateTree(GameObject* go) {
     if (!go->activeInHierarchy()) return;
     go->activeInHierarchy_ = false;
-    for (size_t i = 0; i < go->components_.size(); ++i) {
-        Component* c = go->components_[i];
+    // OnDisable may destroy or add components, re-parent children, destroy the object or switch
+    // it back on: walk handles to what was there, and stop once the object is gone or on again.
+    Ref<GameObject> alive(go);
+    std::vector<Ref<Component>> components(go->components_.begin(), go->components_.end());
+    for (Ref<Component>& ref : components) {
+        Component* c = ref.get();
+        if (!c) continue;
         if (c->engineState.enabledCalled) DisableComponent(c);
-        StopRoutinesOf(c);  // routines end when their object is switched off
+        if (ref) StopRoutinesOf(c);  // routines end when their object is switched off
+        if (!alive || go->activeInHierarchy()) return;
     }
-    for (size_t i = 0; i < go->transform()->children().size(); ++i)
-        DeactivateTree(go->transform()->children()[i]->gameObject());
+    const auto& kids = go->transform()->children();
+    std::vector<Ref<Transform>> children(kids.begin(), kids.end());
+    for (Ref<Transform>& child : children) {
+        if (child && child->parent() == go->transform()) DeactivateTree(child->gameObject());
+        if (!alive || go->activeInHierarchy()) return;
+    }
 }
 
 void Scene::OnComponentAdded(Component* c) {
@@ -235,8 +247,9 @@ void Scene::OnComponentEnabledChanged(Component* c) {
 
 void Scene::EnableComponent(Component* c) {
     c->engineState.enabledCalled = true;
+    Ref<Component> alive(c);
     c->OnEnable();
-    if (!c->engineState.enabledCalled) return;  // OnEnable disabled it again
+    if (!alive || !c->engineState.enabledCalled) return;  // OnEnable destroyed or disabled it
     if (c->engineState.started)
         AddToHooks(c);
     else if (c->engineState.startSlot < 0) {
@@ -327,14 +340,25 @@ void Scene::CompactHookLists() {
     }
 }
 
+namespace {
+/// Every component on an active object, as handles: a hook may destroy the ones after it.
+std::vector<Ref<Component>> ApplicationHookTargets(const Scene& scene) {
+    std::vector<Component*> all = scene.FindObjectsOfType<Component>();
+    return {all.begin(), all.end()};
+}
+}  // namespace
+
 void Scene::BroadcastApplicationPause(bool paused) {
-    for (auto* c : FindObjectsOfType<Component>()) c->OnApplicationPause(paused);
+    for (auto& c : ApplicationHookTargets(*this))
+        if (c) c->OnApplicationPause(paused);
 }
 void Scene::BroadcastApplicationFocus(bool focused) {
-    for (auto* c : FindObjectsOfType<Component>()) c->OnApplicationFocus(focused);
+    for (auto& c : ApplicationHookTargets(*this))
+        if (c) c->OnApplicationFocus(focused);
 }
 void Scene::BroadcastApplicationQuit() {
-    for (auto* c : FindObjectsOfType<Component>()) c->OnApplicationQuit();
+    for (auto& c : ApplicationHookTargets(*this))
+        if (c) c->OnApplicationQuit();
 }
 
 // ==== 5. Destruction
@@ -380,36 +404,46 @@ void Scene::DestroyObjectNow(GameObject* go) {
         for (auto it = t->children().rbegin(); it != t->children().rend(); ++it)
             stack.push_back(*it);
     }
+    // Hooks below may add components, or destroy an ancestor (and with it this whole subtree):
+    // the steps walk handles and skip what has gone.
+    std::vector<Ref<GameObject>> alive(subtree.begin(), subtree.end());
+    auto componentsOf = [](GameObject* o) {
+        return std::vector<Ref<Component>>(o->components_.begin(), o->components_.end());
+    };
     // 2. OnDisable for what was running, and stop routines.
-    for (GameObject* o : subtree) {
-        o->activeInHierarchy_ = false;
-        for (Component* c : o->components_) {
-            if (live_ && c->engineState.enabledCalled) DisableComponent(c);
-            StopRoutinesOf(c);
+    for (Ref<GameObject>& ref : alive) {
+        if (!ref) continue;
+        ref->activeInHierarchy_ = false;
+        for (Ref<Component>& c : componentsOf(ref.get())) {
+            if (c && live_ && c->engineState.enabledCalled) DisableComponent(c.get());
+            if (c) StopRoutinesOf(c.get());
         }
     }
     // 3. OnDestroy, once, for components that were woken.
     if (live_)
-        for (GameObject* o : subtree)
-            for (size_t i = 0; i < o->components_.size(); ++i) {
-                Component* c = o->components_[i];
-                if (c->engineState.awoken && !c->engineState.destroyed) {
+        for (Ref<GameObject>& ref : alive) {
+            if (!ref) continue;
+            for (Ref<Component>& c : componentsOf(ref.get())) {
+                if (c && c->engineState.awoken && !c->engineState.destroyed) {
                     c->engineState.destroyed = true;
                     c->OnDestroy();
                 }
-                StopRoutinesOf(c);  // OnDestroy must not leave routines behind
+                if (c) StopRoutinesOf(c.get());  // OnDestroy must not leave routines behind
             }
+        }
+    if (!alive[0]) return;  // a hook destroyed an ancestor, and this subtree went with it
     // 4. Unlink and free, children before parents.
     if (Transform* p = go->transform()->parent())
         p->DetachChild(go->transform());
     else
         RemoveRoot(go);
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        for (Component* c : (*it)->components_) {
+    for (auto it = alive.rbegin(); it != alive.rend(); ++it) {
+        GameObject* o = it->get();
+        for (Component* c : o->components_) {
             RemoveFromHooks(c);
             if (c->engineState.startSlot >= 0) pendingStart_[c->engineState.startSlot] = nullptr;
         }
-        delete *it;
+        delete o;
         --objectCount_;
     }
 }
@@ -422,11 +456,16 @@ void Scene::DestroyComponentNow(Component* c) {
         return;
     }
     if (c->engineState.destroyed) return;
+    if (go->engineDestroying_) return;  // its object's destruction calls its hooks and frees it
+    // OnDisable and OnDestroy may destroy this component or its object again.
+    Ref<Component> alive(c);
     if (live_ && c->engineState.enabledCalled) DisableComponent(c);
+    if (!alive) return;
     StopRoutinesOf(c);
-    if (live_ && c->engineState.awoken) {
+    if (live_ && c->engineState.awoken && !c->engineState.destroyed) {
         c->engineState.destroyed = true;
         c->OnDestroy();
+        if (!alive) return;
     }
     c->engineState.destroyed = true;
     StopRoutinesOf(c);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -219,6 +220,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* go = gameObject();
     if (newParent && newParent->gameObject()->scene() != go->scene())
         return;  // objects stay in their scene
+    if (go->engineDestroying_ || (newParent && newParent->gameObject()->engineDestroying_)) {
+        // A tree being destroyed goes as a whole: nothing leaves it or joins it on the way.
+        Log::Warning("'{}' cannot be re-parented while it or its new parent is being destroyed",
+                     go->name());
+        return;
+    }
     Vector3 wp;
     Quaternion wr;
     Vector3 ws;
@@ -304,6 +311,7 @@ void Transform::SetAsLastSibling() {
 }
 
 void Transform::DetachChildren() {
+    if (gameObject()->engineDestroying_) return;
     while (!children_.empty()) children_.back()->SetParent(nullptr, true);
 }
 
