@@ -552,16 +552,6 @@ void Scene::FinishRoutine(RoutineRecord* r) {
         else
             waiter->wait = WaitKind::None;
     }
-    // Reclaim free slots once they dominate.
-    if (freeRoutines_ > 64 && freeRoutines_ * 2 > routines_.size()) {
-        bool anyRunning = false;
-        for (auto& x : routines_) anyRunning |= (x->id && x->running);
-        if (!anyRunning) {
-            std::erase_if(routines_,
-                          [](const std::unique_ptr<RoutineRecord>& x) { return x->id == 0; });
-            freeRoutines_ = 0;
-        }
-    }
 }
 
 void Scene::StopRoutine(CoroutineHandle h) {
@@ -594,6 +584,17 @@ void Scene::StopRoutinesOf(Component* owner) {
 }
 
 void Scene::ResumeRoutines(WaitKind phase) {
+    // Reclaim free slots once they dominate. Only here, before a pass: a routine finishing can
+    // finish its nested routine and resume its caller, and those callers still hold records.
+    if (freeRoutines_ > 64 && freeRoutines_ * 2 > routines_.size()) {
+        bool anyRunning = false;
+        for (auto& x : routines_) anyRunning |= (x->id && x->running);
+        if (!anyRunning) {
+            std::erase_if(routines_,
+                          [](const std::unique_ptr<RoutineRecord>& x) { return x->id == 0; });
+            freeRoutines_ = 0;
+        }
+    }
     if (routineById_.empty()) return;
     const int frame = Time::frameCount();
     const size_t n = routines_.size();

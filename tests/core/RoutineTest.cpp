@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -39,6 +41,10 @@ public:
     Coroutine Outer() {
         co_await Inner();
         log.push_back("outer");
+    }
+    Coroutine Instant() {
+        log.push_back("instant");
+        co_return;
     }
     Coroutine Fixed() {
         co_await WaitForFixedUpdate{};
@@ -132,6 +138,37 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"ObjectDestroyed", [](Host* h) { DestroyImmediate(h->gameObject()); }, false},
         // The big engines keep a disabled component's routines running.
         StopCase{"ComponentDisabled", [](Host* h) { h->SetEnabled(false); }, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct NestedStopCase {
+    const char* name;
+    std::function<void(Host*, CoroutineHandle outer)> stop;
+};
+
+class NestedRoutineStops : public ::testing::TestWithParam<NestedStopCase> {};
+
+// Many routines that already ended leave free records behind; stopping a routine that awaits a
+// nested one must not free records the scheduler is still working on.
+TEST_P(NestedRoutineStops, StoppingTheOuterRoutineEndsBoth) {
+    Runtime rt;
+    Host* h = MakeHost();
+    CoroutineHandle outer = h->StartCoroutine(h->Outer());
+    ASSERT_TRUE(outer);
+    for (int i = 0; i < 63; ++i) h->StartCoroutine(h->Instant());
+    GetParam().stop(h, outer);
+    for (int i = 0; i < 10; ++i) rt.Tick(kFrame);
+    EXPECT_EQ(std::count(h->log.begin(), h->log.end(), "inner"), 0);
+    EXPECT_EQ(std::count(h->log.begin(), h->log.end(), "outer"), 0);
+    EXPECT_EQ(rt.scene().runningRoutineCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NestedRoutineStops,
+    ::testing::Values(
+        NestedStopCase{"StopCoroutine", [](Host* h, CoroutineHandle o) { h->StopCoroutine(o); }},
+        NestedStopCase{"StopAll", [](Host* h, CoroutineHandle) { h->StopAllCoroutines(); }},
+        NestedStopCase{"ObjectSwitchedOff",
+                       [](Host* h, CoroutineHandle) { h->gameObject()->SetActive(false); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Routines, DelayRunsOnceAndCanBeStopped) {
