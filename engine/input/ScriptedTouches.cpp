@@ -99,13 +99,22 @@ std::optional<std::vector<ScriptedTouches::Event>> ScriptedTouches::Parse(const 
         }
         out.push_back(e);
     }
-    // Keep the script's order for events at the same moment; order by time otherwise.
-    std::stable_sort(out.begin(), out.end(), [](const Event& a, const Event& b) {
-        bool af = a.frame >= 0, bf = b.frame >= 0;
-        if (af && bf) return a.frame < b.frame;
-        if (!af && !bf) return a.t < b.t;
-        return false;  // mixed: keep the written order
-    });
+    // Events timed in seconds are put in time order, and events timed in frames in frame order,
+    // each within the places its kind holds in the script: events at the same moment keep the
+    // written order, and the two kinds are never compared (their moments are not comparable).
+    for (bool byFrame : {false, true}) {
+        std::vector<size_t> slots;
+        std::vector<Event> kind;
+        for (size_t i = 0; i < out.size(); ++i)
+            if ((out[i].frame >= 0) == byFrame) {
+                slots.push_back(i);
+                kind.push_back(out[i]);
+            }
+        std::stable_sort(kind.begin(), kind.end(), [byFrame](const Event& a, const Event& b) {
+            return byFrame ? a.frame < b.frame : a.t < b.t;
+        });
+        for (size_t k = 0; k < slots.size(); ++k) out[slots[k]] = kind[k];
+    }
     return out;
 }
 
@@ -147,14 +156,25 @@ void ScriptedTouches::OnFrameBegin() {
         Input::Feed(d.e.finger, PointerAction::Move, ToScreen(p));
         ++i;
     }
-    while (next_ < events_.size()) {
-        const Event& e = events_[next_];
+    // Each kind is in order by itself, so the scan ends once both kinds have an event not due;
+    // a late event of one kind never holds up the other.
+    fed_.resize(events_.size(), false);
+    bool framesWait = false, secondsWait = false;
+    for (size_t i = next_; i < events_.size() && !(framesWait && secondsWait); ++i) {
+        if (fed_[i]) continue;
+        const Event& e = events_[i];
+        bool& kindWaits = e.frame >= 0 ? framesWait : secondsWait;
+        if (kindWaits) continue;
         bool due = e.frame >= 0 ? frame >= e.frame : now + 1e-9 >= e.t;
-        if (!due) break;
+        if (!due) {
+            kindWaits = true;
+            continue;
+        }
         Input::Feed(e.finger, e.action, ToScreen(e.position));
         if (e.isDrag) drags_.push_back({e, now});
-        ++next_;
+        fed_[i] = true;
     }
+    while (next_ < events_.size() && fed_[next_]) ++next_;
 }
 
 }  // namespace engine

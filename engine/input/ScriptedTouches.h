@@ -60,7 +60,8 @@ private:
     Vector2 ToScreen(Vector2 p) const;
     std::vector<Event> events_;
     Vector2 scriptScreen_;
-    size_t next_ = 0;
+    size_t next_ = 0;        ///< every event before this one has been fed
+    std::vector<bool> fed_;  ///< per event
     std::vector<ActiveDrag> drags_;
 };
 

@@ -68,6 +68,30 @@ TEST(Touches, ScriptDragMovesEveryFrameAndScalesToTheScreen) {
     Input::SetScreenSize({540, 960});
 }
 
+TEST(Touches, ScriptEventsTimedInSecondsAndInFramesEachComeOnTime) {
+    Runtime rt;
+    Input::Reset();
+    // Written out of order, and a late frame-timed press first: none may hold up the others.
+    auto events = ScriptedTouches::Parse(
+        R"({"events": [{"frame": 30, "finger": 2, "phase": "down", "x": 1, "y": 1},
+                       {"t": 0.2, "finger": 1, "phase": "up", "x": 1, "y": 1},
+                       {"t": 0.1, "finger": 1, "phase": "down", "x": 1, "y": 1},
+                       {"frame": 3, "finger": 0, "phase": "down", "x": 1, "y": 1}]})",
+        "mixed.json");
+    ASSERT_TRUE(events);
+    auto* script = rt.EmplaceSystem<ScriptedTouches>(std::move(*events), Vector2(540, 960));
+    rt.EmplaceSystem<InputSystem>();
+    std::vector<std::pair<int, int>> began;  // (finger, frame)
+    for (int frame = 1; frame <= 40; ++frame) {
+        rt.Tick(1 / 60.0f);
+        for (const Touch& t : Input::touches())
+            if (t.phase == TouchPhase::Began) began.emplace_back(t.fingerId, frame);
+    }
+    EXPECT_EQ(began, (std::vector<std::pair<int, int>>{{0, 3}, {1, 6}, {2, 30}}));
+    EXPECT_TRUE(script->finished());
+    Input::Reset();
+}
+
 TEST(Touches, MalformedScriptsAreRejectedWithTheEventNamed) {
     const char* bad[] = {
         R"([])",
