@@ -41,6 +41,8 @@ public:
     static Runtime* Current();
 
     Scene& scene() { return *scene_; }
+    /// The live scene, or null while it is being torn down (OnDestroy hooks at shutdown).
+    Scene* scenePtr() { return scene_.get(); }
     const RuntimeSettings& settings() const { return settings_; }
 
     void AddSystem(RuntimeSystem* system);  ///< not owned
