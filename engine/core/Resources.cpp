@@ -12,7 +12,9 @@
 namespace engine {
 
 PrefabAsset::~PrefabAsset() {
-    if (root_) DestroyImmediate(root_);
+    // Through the scene: the free functions refuse to destroy a cached prefab.
+    if (GameObject* root = root_.get())
+        if (Scene* scene = root->scene()) scene->DestroyImmediate(root);
 }
 
 namespace {
@@ -104,6 +106,13 @@ GameObject* Resources::LoadPrefabRoot(std::string_view path) {
 
 void Resources::Add(std::type_index type, std::string path, std::unique_ptr<Object> asset) {
     Cache& c = C();
+    if (auto old = c.assets.find({type, path}); old != c.assets.end()) {
+        // The replaced asset is freed below: forget its paths, or a later object at its address
+        // would pass for an asset.
+        c.pathOf.erase(old->second.get());
+        if (auto* prefab = dynamic_cast<PrefabAsset*>(old->second.get()))
+            c.pathOf.erase(prefab->root());
+    }
     Object* raw = asset.get();
     c.pathOf[raw] = path;
     if (auto* prefab = dynamic_cast<PrefabAsset*>(raw)) c.pathOf[prefab->root()] = path;

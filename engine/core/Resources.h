@@ -24,10 +24,11 @@ class PrefabAsset final : public Object {
 public:
     explicit PrefabAsset(GameObject* root) : root_(root) {}
     ~PrefabAsset() override;
-    GameObject* root() const { return root_; }
+    /// Null only if the template was destroyed behind the cache's back.
+    GameObject* root() const { return root_.get(); }
 
 private:
-    GameObject* root_;
+    Ref<GameObject> root_;
 };
 
 class Resources {

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -637,14 +638,31 @@ void Scene::ResumeRoutines(WaitKind phase) {
 // ==== 7. Free functions
 // ===========================================================================
 
+namespace {
+/// The object `obj` is or sits on, or null.
+GameObject* ObjectOf(Object* obj) {
+    if (auto* go = dynamic_cast<GameObject*>(obj)) return go;
+    if (auto* c = dynamic_cast<Component*>(obj)) return c->gameObject();
+    return nullptr;
+}
+
+/// True (after logging) when `go` belongs to a cached prefab: the cache owns it, and destroying
+/// it would leave every later Instantiate of that prefab without a template.
+bool RefuseAssetDestroy(GameObject* go) {
+    if (!go || !go->scene() || go->scene()->isLive()) return false;
+    auto path = Resources::PathOf(go->transform()->root()->gameObject());
+    if (!path) return false;
+    Log::Error("Destroying '{}' of the prefab \"{}\" is not allowed; destroy its instance instead",
+               go->name(), *path);
+    return true;
+}
+}  // namespace
+
 void Destroy(Object* obj, float delaySeconds) {
     if (!obj) return;
-    Scene* scene = nullptr;
-    if (auto* go = dynamic_cast<GameObject*>(obj))
-        scene = go->scene();
-    else if (auto* c = dynamic_cast<Component*>(obj))
-        scene = c->gameObject() ? c->gameObject()->scene() : nullptr;
-    if (!scene) return;
+    GameObject* go = ObjectOf(obj);
+    Scene* scene = go ? go->scene() : nullptr;
+    if (!scene || RefuseAssetDestroy(go)) return;
     if (!scene->isLive()) {
         scene->DestroyImmediate(obj);  // nothing runs frames there
         return;
@@ -654,12 +672,9 @@ void Destroy(Object* obj, float delaySeconds) {
 
 void DestroyImmediate(Object* obj) {
     if (!obj) return;
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        if (go->scene()) go->scene()->DestroyImmediate(go);
-    } else if (auto* c = dynamic_cast<Component*>(obj)) {
-        if (c->gameObject() && c->gameObject()->scene())
-            c->gameObject()->scene()->DestroyImmediate(c);
-    }
+    GameObject* go = ObjectOf(obj);
+    if (!go || !go->scene() || RefuseAssetDestroy(go)) return;
+    go->scene()->DestroyImmediate(obj);
 }
 
 void DontDestroyOnLoad(GameObject* go) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
@@ -51,4 +53,29 @@ TEST(Handles, InstanceIdsAreUnique) {
         DestroyImmediate(go);
     }
     EXPECT_EQ(ids.size(), 200u);
+}
+
+// A prefab template lives in the asset container; game code that destroys it by mistake (it
+// meant an instance) must not leave the cache holding a freed tree.
+TEST(Handles, PrefabTemplatesNeverDangle) {
+    for (bool cached : {true, false}) {
+        Runtime rt;
+        GameObject* templ = Scene::Assets().NewObject("templ", nullptr);
+        Ref<GameObject> alive(templ);
+        auto asset = std::make_unique<PrefabAsset>(templ);
+        PrefabAsset* raw = asset.get();
+        if (cached) Resources::Add(typeid(GameObject), "Test/Templ", std::move(asset));
+        Destroy(templ);
+        if (alive) DestroyImmediate(alive->transform()->root()->gameObject());
+        if (cached) {
+            EXPECT_TRUE(alive) << "a cached prefab is not destroyed by game code";
+            EXPECT_EQ(Resources::Load<GameObject>("Test/Templ"), templ);
+            EXPECT_NE(Instantiate(templ), nullptr);
+            Resources::UnloadAll();
+        } else {
+            EXPECT_EQ(raw->root(), nullptr);
+            asset.reset();
+        }
+        EXPECT_FALSE(alive);
+    }
 }
