@@ -16,6 +16,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -125,6 +126,11 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
     static constexpr const char* kName = "int";
     static bool Read(I& f, const nlohmann::json& j, ReadContext& ctx) {
         if (!j.is_number_integer()) return detail::TypeMismatch(ctx, "an integer", j), false;
+        // A value the field cannot hold is an error, not a silently wrapped number.
+        const bool fits = j.is_number_unsigned() ? std::in_range<I>(j.get<uint64_t>())
+                                                 : std::in_range<I>(j.get<int64_t>());
+        if (!fits)
+            return ctx.Error("integer " + j.dump() + " is out of range for this field"), false;
         f = j.get<I>();
         return true;
     }
