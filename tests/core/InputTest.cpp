@@ -32,6 +32,16 @@ TEST(Touches, OnePhaseChangePerFingerPerFrame) {
                              }
                          }),
               (std::vector<P>{P::Began, P::Ended}));
+    // Down, up and down again within one frame: each change gets a frame of its own.
+    EXPECT_EQ(PhasesOver(4,
+                         [](int f) {
+                             if (f == 0) {
+                                 Input::Feed(0, PointerAction::Down, {10, 10});
+                                 Input::Feed(0, PointerAction::Up, {10, 10});
+                                 Input::Feed(0, PointerAction::Down, {30, 10});
+                             }
+                         }),
+              (std::vector<P>{P::Began, P::Ended, P::Began, P::Stationary}));
     // Held, moved, held still, released.
     EXPECT_EQ(PhasesOver(5,
                          [](int f) {
