@@ -15,6 +15,10 @@
 // on when it ends. Every wait lasts at least until the next frame, except fixed-step and
 // end-of-frame waits, which may finish in the same frame.
 // A member-function routine may use `this` freely: it never outlives its owner.
+// g++ 12 frees a co_await operand's temporaries twice when a routine is stopped while it waits
+// on them: a WaitUntil / WaitWhile written in place whose condition captures anything with a
+// destructor (a string, a shared pointer) crashes then. Capture only pointers and numbers, or
+// name the wait first:  WaitUntil landed{[this, name] { ... }};  co_await landed;
 
 #include <coroutine>
 #include <cstdint>

@@ -625,8 +625,13 @@ void Scene::ResumeRoutines(WaitKind phase) {
                       Time::unscaledTime() + 1e-6 >= r->resumeAt;
                 break;
             case WaitKind::Until:
-                due = phase == WaitKind::NextFrame && r->suspendFrame < frame &&
-                      (!r->condition || r->condition());
+                if (phase == WaitKind::NextFrame && r->suspendFrame < frame) {
+                    // The condition may stop this routine, which drops the record's copy of it:
+                    // call it from here.
+                    std::function<bool()> condition = std::move(r->condition);
+                    due = !condition || condition();
+                    if (r->id && !due) r->condition = std::move(condition);
+                }
                 break;
             case WaitKind::Routine:
                 break;

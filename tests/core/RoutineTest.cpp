@@ -194,6 +194,27 @@ TEST(Routines, DelayDoesNotFireAfterItsOwnerIsDestroyed) {
     EXPECT_EQ(fired, 0);
 }
 
+TEST(Routines, AConditionMayStopItsOwnRoutine) {
+    Runtime rt;
+    Host* h = MakeHost();
+    int checks = 0;
+    auto routine = [](Host* self, int& n) -> Coroutine {
+        // The condition owns a string that it reads after switching its owner off.
+        WaitUntil wait{[self, &n, note = std::string(64, 'x')] {
+            ++n;
+            self->gameObject()->SetActive(false);  // stops this very routine
+            return note.size() == 64;
+        }};
+        co_await wait;
+        self->log.push_back("resumed");
+    };
+    h->StartCoroutine(routine(h, checks));
+    for (int i = 0; i < 3; ++i) rt.Tick(kFrame);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(h->log.empty()) << "a stopped routine never resumes";
+    EXPECT_EQ(rt.scene().runningRoutineCount(), 0u);
+}
+
 TEST(Routines, StartingOnAnInactiveObjectIsRefused) {
     Runtime rt;
     Host* h = MakeHost();
