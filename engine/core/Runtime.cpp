@@ -55,7 +55,9 @@ void Runtime::Tick(float unscaledDelta) {
     t.frameCount += 1;
     t.unscaledDeltaTime = unscaledDelta;
     t.unscaledTime += unscaledDelta;
-    t.deltaTime = std::min(unscaledDelta, settings_.maximumDeltaTime) * t.timeScale;
+    // The cap is on game time, after scaling: a fast-forwarded frame may not add more fixed
+    // steps than a slow one.
+    t.deltaTime = std::min(unscaledDelta * t.timeScale, settings_.maximumDeltaTime);
     t.time += t.deltaTime;
 
     for (RuntimeSystem* s : systems_) s->OnFrameBegin();

@@ -8,6 +8,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 using namespace engine;
 using testing_core::Journal;
@@ -180,6 +181,27 @@ TEST(Lifecycle, FixedStepsFollowGameTimeWithACap) {
         std::count(Journal().begin(), Journal().end(), std::string("a.FixedUpdate")));
     EXPECT_EQ(steps, 2 + 1 + 16);
     (void)r;
+}
+
+TEST(Lifecycle, TheStepCapIsOnGameTimeWhateverTheTimeScale) {
+    struct Row {
+        float timeScale, frameSeconds;
+        int steps;
+    };
+    // 1/3 s of game time at most per frame: 16 steps of 0.02 s (and 0.0133 s carried over).
+    for (Row row : {Row{2, 0.3f, 16}, Row{100, 1 / 60.0f, 16}, Row{0.5f, 0.04f, 1}}) {
+        Runtime rt;
+        Recorder* r = Make("a");
+        rt.Tick(0.0f);  // Start
+        Journal().clear();
+        Time::SetTimeScale(row.timeScale);
+        rt.Tick(row.frameSeconds);
+        EXPECT_EQ(std::count(Journal().begin(), Journal().end(), std::string("a.FixedUpdate")),
+                  row.steps)
+            << "time scale " << row.timeScale;
+        EXPECT_LE(Time::deltaTime(), rt.settings().maximumDeltaTime);
+        (void)r;
+    }
 }
 
 TEST(Lifecycle, SceneUnloadKeepsPersistentRoots) {
