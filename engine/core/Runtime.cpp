@@ -29,7 +29,7 @@ Runtime::Runtime(const RuntimeSettings& settings) : settings_(settings), previou
 }
 
 Runtime::~Runtime() {
-    for (RuntimeSystem* s : systems_) s->OnShutdown();
+    for (RuntimeSystem* s : std::vector(systems_)) s->OnShutdown();
     scene_.reset();  // components' OnDisable/OnDestroy may still reach systems
     systems_.clear();
     owned_.clear();
@@ -60,7 +60,9 @@ void Runtime::Tick(float unscaledDelta) {
     t.deltaTime = std::min(unscaledDelta * t.timeScale, settings_.maximumDeltaTime);
     t.time += t.deltaTime;
 
-    for (RuntimeSystem* s : systems_) s->OnFrameBegin();
+    // Each phase walks the systems as they were when it began: a module installed on first use
+    // (physics, when a hook creates the first body) joins at the next phase.
+    for (RuntimeSystem* s : std::vector(systems_)) s->OnFrameBegin();
     scene_->RunStarts();
 
     // Fixed steps: as many whole steps as game time has accumulated. A small tolerance keeps
@@ -72,7 +74,7 @@ void Runtime::Tick(float unscaledDelta) {
         t.inFixedStep = true;
         t.fixedTime += step;
         scene_->RunHook(0);
-        for (RuntimeSystem* s : systems_) s->OnPhysicsStep(static_cast<float>(step));
+        for (RuntimeSystem* s : std::vector(systems_)) s->OnPhysicsStep(static_cast<float>(step));
         scene_->ResumeRoutines(WaitKind::FixedUpdate);
         t.inFixedStep = false;
     }
@@ -82,9 +84,9 @@ void Runtime::Tick(float unscaledDelta) {
     scene_->ResumeRoutines(WaitKind::NextFrame);
     scene_->RunHook(2);
     scene_->FlushDestroyQueue();
-    for (RuntimeSystem* s : systems_) s->OnRender();
+    for (RuntimeSystem* s : std::vector(systems_)) s->OnRender();
     scene_->ResumeRoutines(WaitKind::EndOfFrame);
-    for (RuntimeSystem* s : systems_) s->OnFrameEnd();
+    for (RuntimeSystem* s : std::vector(systems_)) s->OnFrameEnd();
 }
 
 void Runtime::RunFrames(int frames) {

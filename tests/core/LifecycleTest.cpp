@@ -204,6 +204,30 @@ TEST(Lifecycle, TheStepCapIsOnGameTimeWhateverTheTimeScale) {
     }
 }
 
+// A module installed on first use (physics when the first body appears) may join the frame loop
+// from inside another system's phase, such as a button press handled by the UI at frame start.
+TEST(Lifecycle, ASystemMayBeAddedWhileTheSystemsRun) {
+    struct Counter : RuntimeSystem {
+        int frames = 0;
+        void OnFrameBegin() override { ++frames; }
+    };
+    struct Installer : RuntimeSystem {
+        Runtime* rt = nullptr;
+        Counter* added = nullptr;
+        void OnFrameBegin() override {
+            if (!added)
+                for (int i = 0; i < 16; ++i) added = rt->EmplaceSystem<Counter>();
+        }
+    };
+    Runtime rt;
+    rt.EmplaceSystem<Installer>()->rt = &rt;
+    auto* before = rt.EmplaceSystem<Counter>();
+    rt.Tick(kFrame);
+    rt.Tick(kFrame);
+    EXPECT_EQ(before->frames, 2);
+    EXPECT_EQ(rt.GetSystem<Installer>()->added->frames, 1) << "systems join at the next frame";
+}
+
 TEST(Lifecycle, SceneUnloadKeepsPersistentRoots) {
     Runtime rt;
     GameObject* keep = GameObject::Create("keep");
