@@ -85,8 +85,9 @@ GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool 
     // placement with worldSpace), as the big engines do.
     if (parent) go->transform()->SetParent(parent, worldSpace);
     if (position && rotation) go->transform()->SetPositionAndRotation(*position, *rotation);
+    Ref<GameObject> alive(go);  // a creation hook may destroy the clone
     scene->Wake(go);
-    return go;
+    return alive.get();
 }
 
 GameObject* Instantiate(const GameObject* original, Transform* parent,

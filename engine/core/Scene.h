@@ -3,6 +3,7 @@
 // schedules routines. A scene that is not live (an asset container holding prefab templates)
 // never calls hooks.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -124,7 +125,8 @@ private:
 
 /// Clones `original` (a prefab template or a live object) under `parent`, keeping the template's
 /// local placement (or its world placement with instantiateInWorldSpace). References inside the
-/// cloned tree point into the clone. The clone is awake (and enabled) when this returns.
+/// cloned tree point into the clone. The clone is awake (and enabled) when this returns; null if
+/// its creation hooks destroyed it.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
                         bool instantiateInWorldSpace = false);
 /// Clones `original` at a world position and rotation.
@@ -134,12 +136,14 @@ GameObject* Instantiate(const GameObject* original, const Vector3& position,
 template <class T>
 T* Instantiate(const T* original, Transform* parent = nullptr) {
     static_assert(std::is_base_of_v<Component, T>);
-    GameObject* clone = Instantiate(original->gameObject(), parent);
-    // The clone's components are in the same order as the original's.
+    if (!original || !original->gameObject()) return nullptr;
+    // The clone's components are in the same order as the original's (as long as its creation
+    // hooks add or remove none: hence the checked cast).
     const auto& src = original->gameObject()->components();
-    for (size_t i = 0; i < src.size(); ++i)
-        if (src[i] == original) return static_cast<T*>(clone->components()[i]);
-    return nullptr;
+    const size_t index = std::find(src.begin(), src.end(), original) - src.begin();
+    GameObject* clone = Instantiate(original->gameObject(), parent);
+    if (!clone || index >= clone->components().size()) return nullptr;
+    return dynamic_cast<T*>(clone->components()[index]);
 }
 
 /// Engine internal (prefab and scene loading): clones `original` under `parent` (or as a root) in

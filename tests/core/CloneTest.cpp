@@ -78,6 +78,29 @@ TEST(Clone, ComponentFormReturnsTheMatchingComponent) {
     EXPECT_NE(copy->gameObject(), root);
 }
 
+/// Destroys its own object as it wakes, as a "one of these at most" guard might.
+class SelfDestructs : public Component {
+    RAGSWING_COMPONENT(SelfDestructs, Component)
+public:
+    bool armed = false;
+    static void Reflect(TypeBuilder<SelfDestructs>& t) { t.Field("armed", &SelfDestructs::armed); }
+    void Awake() override {
+        if (armed) DestroyImmediate(gameObject());
+    }
+};
+RAGSWING_REGISTER_COMPONENT(SelfDestructs)
+
+TEST(Clone, ACloneThatDestroysItselfAsItWakesComesBackNull) {
+    Runtime rt;
+    GameObject* root = GameObject::Create("root");
+    auto* guard = root->AddComponent<SelfDestructs>();
+    guard->armed = true;  // set after the original woke
+    EXPECT_EQ(Instantiate(root), nullptr);
+    EXPECT_EQ(Instantiate(guard), nullptr);
+    EXPECT_EQ(Instantiate(static_cast<const SelfDestructs*>(nullptr)), nullptr);
+    EXPECT_EQ(rt.scene().objectCount(), 1u);
+}
+
 TEST(Clone, PositionFormPlacesTheCloneBeforeItWakes) {
     Runtime rt;
     GameObject* root = GameObject::Create("root");
