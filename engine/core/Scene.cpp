@@ -76,7 +76,7 @@ Scene::~Scene() {
 
 Scene* Scene::Active() {
     Runtime* rt = Runtime::Current();
-    return rt ? &rt->scene() : nullptr;
+    return rt ? rt->scenePtr() : nullptr;  // null while the scene itself is being torn down
 }
 
 Scene& Scene::Assets() {

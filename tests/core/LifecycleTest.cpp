@@ -255,3 +255,30 @@ TEST(Lifecycle, FindObjectOfTypeSearchesDepthFirstParentBeforeChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Looks for objects and makes one from its OnDestroy, as a manager might at shutdown.
+class ShutdownAsker : public Component {
+public:
+    static inline int destroyed = 0;
+    void OnDestroy() override {
+        ++destroyed;
+        EXPECT_EQ(Scene::Active(), nullptr)
+            << "no scene to find or create in while it is torn down";
+        EXPECT_EQ(FindObjectOfType<Transform>(), nullptr);
+        GameObject::Create("late");  // logged, and kept out of the dying scene
+    }
+};
+
+TEST(Lifecycle, HooksRunningAsTheRuntimeEndsSeeNoScene) {
+    ShutdownAsker::destroyed = 0;
+    {
+        Runtime rt;
+        GameObject::Create("manager")->AddComponent<ShutdownAsker>();
+        rt.Tick(0.02f);
+    }
+    EXPECT_EQ(ShutdownAsker::destroyed, 1);
+}
+
+}  // namespace
