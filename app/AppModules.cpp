@@ -152,6 +152,8 @@ void AppModules::PrintSummary() const {
     const State& s = *state_;
     std::printf("ragswing: content %s, %zu objects in the scene\n", s.content.c_str(),
                 s.runtime ? s.runtime->scene().objectCount() : 0);
+    for (const auto& [key, value] : RunReport::Data().items())
+        if (key != "content") std::printf("ragswing: %s = %s\n", key.c_str(), value.dump().c_str());
     if (PhysicsSystem* p = PhysicsSystem::Current()) {
         PhysicsSystem::Stats st = p->stats();
         std::printf("ragswing: physics %d bodies, %d colliders, %d joints\n", st.bodies,

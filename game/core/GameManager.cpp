@@ -129,6 +129,7 @@ void GameManager::LoadComplete() {
                 return;
             }
             engine::Ref<GameManager> self(this);
+            engine::RunReport::Set("waitingForAgreement", true);
             UIManager::instance()->SetUIPopup(PopupType::Agreement, {std::function<void()>([self] {
                                                   if (self) self->Continuation();
                                               })});
@@ -137,6 +138,7 @@ void GameManager::LoadComplete() {
 }
 
 void GameManager::Continuation() {
+    engine::RunReport::Set("waitingForAgreement", false);
     AdMediationBridge::instance()->ShowBanner(true);
     VKBannerAds::instance()->ShowBanner(true);
     LoadStage();
