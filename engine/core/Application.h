@@ -34,6 +34,9 @@ public:
 
     /// Called when neverSleep changes (the platform installs it).
     static inline std::function<void(bool)> onNeverSleepChanged;
+    /// Called when the application pauses or resumes, before components hear of it (the app
+    /// pauses its sound here).
+    static inline std::function<void(bool)> onPauseChanged;
 
     static void ResetForTests();
 

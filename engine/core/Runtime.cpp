@@ -108,6 +108,7 @@ void Application::Quit() {
 
 void Application::NotifyPause(bool paused) {
     paused_ = paused;
+    if (onPauseChanged) onPauseChanged(paused);
     if (Scene* s = Scene::Active()) s->BroadcastApplicationPause(paused);
 }
 
