@@ -41,13 +41,36 @@ Runtime* Runtime::Current() {
 }
 
 void Runtime::AddSystem(RuntimeSystem* system) {
+    if (phaseDepth_ > 0) {  // joins once the running phase is over
+        joining_.push_back(system);
+        return;
+    }
     systems_.push_back(system);
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](RuntimeSystem* a, RuntimeSystem* b) { return a->order() < b->order(); });
 }
 
 void Runtime::RemoveSystem(RuntimeSystem* system) {
-    std::erase(systems_, system);
+    std::erase(joining_, system);
+    if (phaseDepth_ == 0) {
+        std::erase(systems_, system);
+        return;
+    }
+    for (RuntimeSystem*& s : systems_)  // emptied now, compacted once the phase is over
+        if (s == system) s = nullptr;
+    systemsLeft_ = true;
+}
+
+void Runtime::EndPhase() {
+    if (--phaseDepth_ > 0) return;
+    if (systemsLeft_) {
+        std::erase(systems_, nullptr);
+        systemsLeft_ = false;
+    }
+    if (joining_.empty()) return;
+    std::vector<RuntimeSystem*> joining;
+    joining.swap(joining_);
+    for (RuntimeSystem* s : joining) AddSystem(s);
 }
 
 void Runtime::Tick(float unscaledDelta) {
@@ -60,9 +83,9 @@ void Runtime::Tick(float unscaledDelta) {
     t.deltaTime = std::min(unscaledDelta * t.timeScale, settings_.maximumDeltaTime);
     t.time += t.deltaTime;
 
-    // Each phase walks the systems as they were when it began: a module installed on first use
-    // (physics, when a hook creates the first body) joins at the next phase.
-    for (RuntimeSystem* s : std::vector(systems_)) s->OnFrameBegin();
+    // A system added during a phase (physics installed on first use, when a hook creates the
+    // first body) joins at the next phase; one removed during a phase gets no further calls.
+    ForEachSystem([](RuntimeSystem* s) { s->OnFrameBegin(); });
     scene_->RunStarts();
 
     // Fixed steps: as many whole steps as game time has accumulated. A small tolerance keeps
@@ -74,7 +97,7 @@ void Runtime::Tick(float unscaledDelta) {
         t.inFixedStep = true;
         t.fixedTime += step;
         scene_->RunHook(0);
-        for (RuntimeSystem* s : std::vector(systems_)) s->OnPhysicsStep(static_cast<float>(step));
+        ForEachSystem([step](RuntimeSystem* s) { s->OnPhysicsStep(static_cast<float>(step)); });
         scene_->ResumeRoutines(WaitKind::FixedUpdate);
         t.inFixedStep = false;
     }
@@ -84,9 +107,9 @@ void Runtime::Tick(float unscaledDelta) {
     scene_->ResumeRoutines(WaitKind::NextFrame);
     scene_->RunHook(2);
     scene_->FlushDestroyQueue();
-    for (RuntimeSystem* s : std::vector(systems_)) s->OnRender();
+    ForEachSystem([](RuntimeSystem* s) { s->OnRender(); });
     scene_->ResumeRoutines(WaitKind::EndOfFrame);
-    for (RuntimeSystem* s : std::vector(systems_)) s->OnFrameEnd();
+    ForEachSystem([](RuntimeSystem* s) { s->OnFrameEnd(); });
 }
 
 void Runtime::RunFrames(int frames) {

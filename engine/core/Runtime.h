@@ -66,6 +66,8 @@ public:
     S* GetSystem() const {
         for (RuntimeSystem* s : systems_)
             if (auto* t = dynamic_cast<S*>(s)) return t;
+        for (RuntimeSystem* s : joining_)
+            if (auto* t = dynamic_cast<S*>(s)) return t;
         return nullptr;
     }
 
@@ -77,7 +79,20 @@ public:
 private:
     RuntimeSettings settings_;
     std::unique_ptr<Scene> scene_;
+    /// Calls `f` for each system in order without copying the list (no allocation per phase).
+    template <class F>
+    void ForEachSystem(F&& f) {
+        ++phaseDepth_;
+        for (size_t i = 0; i < systems_.size(); ++i)
+            if (RuntimeSystem* s = systems_[i]) f(s);
+        EndPhase();
+    }
+    void EndPhase();
+
     std::vector<RuntimeSystem*> systems_;
+    std::vector<RuntimeSystem*> joining_;  ///< added during a phase
+    int phaseDepth_ = 0;
+    bool systemsLeft_ = false;  ///< some were removed during a phase
     std::vector<std::unique_ptr<RuntimeSystem>> owned_;
     double accumulator_ = 0;
     Runtime* previous_ = nullptr;
