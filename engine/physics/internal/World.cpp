@@ -646,6 +646,21 @@ void World::Step(float dt) {
     DispatchEvents();
 }
 
+// A static collider or body-less trigger whose transform game code changed: takes the change
+// (clears the flag), follows a new layer and rebuilds the shape for a new scale. False when
+// nothing changed.
+bool World::TakeBodylessChange(ColliderRecord* r) {
+    Transform* t = r->collider->transform();
+    if (!t->hasChanged) return false;
+    t->hasChanged = false;
+    r->own.layer = r->collider->gameObject()->layer();
+    if (t->lossyScale() != r->builtScale) {
+        BuildShape(r, false);
+        r->own.object->setCollisionShape(r->shape);
+    }
+    return true;
+}
+
 void World::PushPoses() {
     if (!bodiesSorted_) {
         std::stable_sort(bodies_.begin(), bodies_.end(), [](BodyRecord* a, BodyRecord* b) {
@@ -694,14 +709,7 @@ void World::PushPoses() {
     }
     for (size_t i = 0; i < statics_.size(); ++i) {
         ColliderRecord* r = statics_[i];
-        Transform* t = r->collider->transform();
-        if (!t->hasChanged) continue;
-        t->hasChanged = false;
-        r->own.layer = r->collider->gameObject()->layer();
-        if (t->lossyScale() != r->builtScale) {
-            BuildShape(r, false);
-            r->own.object->setCollisionShape(r->shape);
-        }
+        if (!TakeBodylessChange(r)) continue;
         btCollisionObject* o = r->own.object;
         btTransform pose = ColliderWorldPose(r);
         const btTransform& was = o->getWorldTransform();
@@ -719,15 +727,7 @@ void World::PushPoses() {
     }
     for (size_t i = 0; i < triggers_.size(); ++i) {
         ColliderRecord* r = triggers_[i];
-        if (r->body) continue;
-        Transform* t = r->collider->transform();
-        if (!t->hasChanged) continue;
-        t->hasChanged = false;
-        r->own.layer = r->collider->gameObject()->layer();
-        if (t->lossyScale() != r->builtScale) {
-            BuildShape(r, false);
-            r->own.object->setCollisionShape(r->shape);
-        }
+        if (r->body || !TakeBodylessChange(r)) continue;
         r->own.object->setWorldTransform(ColliderWorldPose(r));
         dynamics_->updateSingleAabb(r->own.object);
     }

@@ -180,6 +180,7 @@ private:
     BodyRecord* FindBodyFor(const Collider* c, const Rigidbody* excluding) const;
     btTransform ColliderWorldPose(const ColliderRecord* r) const;
     void PlaceAttachedTriggers(BodyRecord* b);
+    bool TakeBodylessChange(ColliderRecord* r);
     void FollowChildColliders(BodyRecord* b);
 
     // Step phases.
