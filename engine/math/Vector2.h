@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/math/Mathf.h"
+#include "engine/math/SmoothDamp.h"
 #include "engine/math/TextFormat.h"
 
 namespace engine {
@@ -149,25 +150,8 @@ inline constexpr Vector2 Vector2::negativeInfinity{-Mathf::Infinity, -Mathf::Inf
 
 inline Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity,
                                    float smoothTime, float maxSpeed, float deltaTime) {
-    if (!(deltaTime > 0.0f)) return current;
-    smoothTime = Mathf::Max(0.0001f, smoothTime);
-    float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
-    float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    Vector2 change = current - target;
-    Vector2 originalTo = target;
-    float maxChange = maxSpeed * smoothTime;
-    float sqrMag = change.sqrMagnitude();
-    if (sqrMag > maxChange * maxChange) change = change / std::sqrt(sqrMag) * maxChange;
-    target = current - change;
-    Vector2 temp = (currentVelocity + omega * change) * deltaTime;
-    currentVelocity = (currentVelocity - omega * temp) * exp;
-    Vector2 output = target + (change + temp) * exp;
-    if (Dot(originalTo - current, output - originalTo) > 0.0f) {
-        output = originalTo;
-        currentVelocity = Vector2();
-    }
-    return output;
+    return detail::SmoothDampVector(current, target, currentVelocity, smoothTime, maxSpeed,
+                                    deltaTime);
 }
 
 std::ostream& operator<<(std::ostream& os, const Vector2& v);
