@@ -75,7 +75,7 @@ void Input::BeginFrame(float dt) {
 
     touches_.clear();
     for (Finger& f : fingers_) {
-        Touch t;
+        TouchPoint t;
         t.fingerId = f.id;
         t.position = f.position;
         t.deltaPosition = f.began ? Vector2::zero : f.position - f.lastPosition;

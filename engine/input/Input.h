@@ -13,7 +13,8 @@ namespace engine {
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
-struct Touch {
+/// One finger on the screen this frame.
+struct TouchPoint {
     int fingerId = 0;
     Vector2 position;       ///< pixels, origin bottom left
     Vector2 deltaPosition;  ///< pixels moved since the previous frame
@@ -28,8 +29,8 @@ class Input {
 public:
     /// Touches of this frame, in the order their fingers went down.
     static int touchCount() { return static_cast<int>(touches_.size()); }
-    static const Touch& GetTouch(int index) { return touches_.at(index); }
-    static const std::vector<Touch>& touches() { return touches_; }
+    static const TouchPoint& GetTouch(int index) { return touches_.at(index); }
+    static const std::vector<TouchPoint>& touches() { return touches_; }
     static bool touchSupported() { return true; }
 
     /// Queues a raw pointer event for the next BeginFrame (position in pixels, origin bottom left).
@@ -47,7 +48,7 @@ public:
     static bool IsPointerOverUI(Vector2 position) {
         return overUiTest_ ? overUiTest_(position) : false;
     }
-    static bool IsPointerOverUI(const Touch& t) { return IsPointerOverUI(t.position); }
+    static bool IsPointerOverUI(const TouchPoint& t) { return IsPointerOverUI(t.position); }
     static void SetPointerOverUITest(std::function<bool(Vector2)> test) {
         overUiTest_ = std::move(test);
     }
@@ -72,7 +73,7 @@ private:
     };
     static inline std::vector<Pending> queue_;
     static inline std::vector<Finger> fingers_;
-    static inline std::vector<Touch> touches_;
+    static inline std::vector<TouchPoint> touches_;
     static inline Vector2 screenSize_{540, 960};
     static inline std::function<bool(Vector2)> overUiTest_;
 };

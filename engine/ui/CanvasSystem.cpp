@@ -97,8 +97,8 @@ Component* CanvasSystem::HandlerAt(Vector2 p) {
     return nullptr;
 }
 
-void CanvasSystem::ProcessTouches(const std::vector<Touch>& touches) {
-    for (const Touch& t : touches) {
+void CanvasSystem::ProcessTouches(const std::vector<TouchPoint>& touches) {
+    for (const TouchPoint& t : touches) {
         auto it = std::find_if(pointers_.begin(), pointers_.end(),
                                [&](const Pointer& p) { return p.finger == t.fingerId; });
         if (t.phase == TouchPhase::Began) {

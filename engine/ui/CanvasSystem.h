@@ -44,7 +44,7 @@ public:
     /// Lays out every root canvas (the frame does it; tests call it after changing things).
     void LayoutAll();
     /// Gives touches to the UI as OnFrameBegin does.
-    void ProcessTouches(const std::vector<Touch>& touches);
+    void ProcessTouches(const std::vector<TouchPoint>& touches);
     /// The frame's triangles (built in the render phase, or on demand).
     void BuildDrawList();
     const UiDrawList& drawList() const { return drawList_; }

@@ -16,7 +16,7 @@ std::vector<TouchPhase> PhasesOver(int frames, const std::function<void(int)>& f
     for (int f = 0; f < frames; ++f) {
         feed(f);
         Input::BeginFrame(1 / 60.0f);
-        for (const Touch& t : Input::touches()) out.push_back(t.phase);
+        for (const TouchPoint& t : Input::touches()) out.push_back(t.phase);
     }
     return out;
 }
@@ -64,10 +64,10 @@ TEST(Touches, ScriptDragMovesEveryFrameAndScalesToTheScreen) {
     ASSERT_TRUE(events);
     rt.EmplaceSystem<ScriptedTouches>(std::move(*events), Vector2(540, 960));
     rt.EmplaceSystem<InputSystem>();
-    std::vector<Touch> seen;
+    std::vector<TouchPoint> seen;
     for (int i = 0; i < 12; ++i) {
         rt.Tick(1 / 60.0f);
-        for (const Touch& t : Input::touches()) seen.push_back(t);
+        for (const TouchPoint& t : Input::touches()) seen.push_back(t);
     }
     ASSERT_GE(seen.size(), 4u);
     EXPECT_EQ(seen.front().phase, TouchPhase::Began);
@@ -94,7 +94,7 @@ TEST(Touches, ScriptEventsTimedInSecondsAndInFramesEachComeOnTime) {
     std::vector<std::pair<int, int>> began;  // (finger, frame)
     for (int frame = 1; frame <= 40; ++frame) {
         rt.Tick(1 / 60.0f);
-        for (const Touch& t : Input::touches())
+        for (const TouchPoint& t : Input::touches())
             if (t.phase == TouchPhase::Began) began.emplace_back(t.fingerId, frame);
     }
     EXPECT_EQ(began, (std::vector<std::pair<int, int>>{{0, 3}, {1, 6}, {2, 30}}));

@@ -19,7 +19,7 @@ protected:
         return g ? g->gameObject()->name() : "none";
     }
     void Touch(int finger, TouchPhase phase, Vector2 p) {
-        engine::Touch t;
+        engine::TouchPoint t;
         t.fingerId = finger;
         t.phase = phase;
         t.position = p;

@@ -184,13 +184,13 @@ TEST(WindowInput, RealMouseClicksArriveAsFingerZeroWithTheOriginBottomLeft) {
         {"xdotool mouseup 1", engine::TouchPhase::Ended, 150, 700}};
     for (const Step& s : steps) {
         ASSERT_EQ(std::system(s.xdotool), 0);
-        const engine::Touch* got = nullptr;
-        engine::Touch copy;
+        const engine::TouchPoint* got = nullptr;
+        engine::TouchPoint copy;
         for (int i = 0; i < 50 && !got; ++i) {
             SDL_Delay(10);
             window.PumpEvents();
             runtime.Tick(1.0f / 60);
-            for (const engine::Touch& t : engine::Input::touches())
+            for (const engine::TouchPoint& t : engine::Input::touches())
                 if (t.phase == s.phase) copy = t, got = &copy;
         }
         ASSERT_NE(got, nullptr) << s.xdotool;

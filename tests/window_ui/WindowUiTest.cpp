@@ -119,7 +119,7 @@ protected:
     void Frame() {
         window_->PumpEvents();
         runtime_->Tick(1.0f / 60);  // the render phase draws the 3D view, then the canvas
-        for (const Touch& t : Input::touches())
+        for (const TouchPoint& t : Input::touches())
             if (t.fingerId == 0) seen_.push_back({t.phase, t.position, Input::IsPointerOverUI(t)});
         lastFrame_ = RenderSystem::ReadPixels(window_->drawableWidth(), window_->drawableHeight());
         window_->Present();
