@@ -107,7 +107,7 @@ bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error
                                               std::filesystem::path(runtimeDir) / "pulse", ec));
         if (!s.window->isOffscreen() && soundAround)
             s.audio.Open();  // silent and harmless when it fails
-        Application::onPauseChanged = [&audio = s.audio](bool paused) { audio.SetPaused(paused); };
+        Application::SetOnPauseChanged([&audio = s.audio](bool paused) { audio.SetPaused(paused); });
     }
 
     std::string scene = o.scene;
@@ -146,7 +146,7 @@ void AppModules::Finish(const AppOptions& o) {
     }
     if (s.overlay) s.overlay->Uninstall();
     s.canvasOverlay.Uninstall();
-    Application::onPauseChanged = nullptr;
+    Application::SetOnPauseChanged(nullptr);
     s.audio.Close();
 }
 

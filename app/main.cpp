@@ -58,8 +58,6 @@ int Run(ragswing::AppOptions o) {
                      "ragswing: the settings are incomplete (the log above names each key)\n");
         return 1;
     }
-    PlayerPrefs::Install(SqlitePreferences::OpenDefault());
-
     const bool demo = !o.headless && !o.offscreen && !DisplayPresent();
     if (demo) {
         o.headless = true;
@@ -68,15 +66,16 @@ int Run(ragswing::AppOptions o) {
                     o.seconds.value_or(0));
     }
     const bool rendering = !o.headless;
-    Random::InitState(o.seed.value_or(
-        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
     RuntimeSettings rs;
     rs.headless = !rendering;
     // Held by pointer: it must end before the modules (the window's GL context) do.
     auto runtimeOwner = std::make_unique<Runtime>(rs);
     Runtime& runtime = *runtimeOwner;
-    Input::Reset();
+    // The run's own state: its preferences file and its random stream belong to the runtime.
+    PlayerPrefs::Install(SqlitePreferences::OpenDefault());
+    Random::InitState(o.seed.value_or(
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
     Input::SetScreenSize(Vector2(static_cast<float>(o.width), static_cast<float>(o.height)));
     if (!o.script.empty()) {
         auto script = ScriptedTouches::LoadFile(o.script);

@@ -4,27 +4,45 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/RuntimeState.h"
+
 namespace engine {
 
+namespace detail {
+/// The application flags of one runtime.
+struct ApplicationState {
+    int targetFrameRate = 60;
+    bool neverSleep = false;
+    bool focused = true;
+    bool paused = false;
+    bool quitting = false;
+    bool quitRequested = false;
+    bool headless = true;
+    std::function<void(bool)> onNeverSleepChanged;
+    std::function<void(bool)> onPauseChanged;
+};
+}  // namespace detail
+
+/// Application-wide flags and events of the runtime current on this thread.
 class Application {
 public:
     /// Frames per second the loop aims for (the platform paces windowed runs; -1 means as fast as
     /// possible).
-    static int targetFrameRate() { return targetFrameRate_; }
-    static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    static int targetFrameRate() { return S().targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 
     /// Keep the screen awake (the desktop turns the screen saver off).
-    static bool neverSleep() { return neverSleep_; }
+    static bool neverSleep() { return S().neverSleep; }
     static void SetNeverSleep(bool value);
 
-    static bool isFocused() { return focused_; }
-    static bool isPaused() { return paused_; }
-    static bool isQuitting() { return quitting_; }
-    static bool isHeadless() { return headless_; }
+    static bool isFocused() { return S().focused; }
+    static bool isPaused() { return S().paused; }
+    static bool isQuitting() { return S().quitting; }
+    static bool isHeadless() { return S().headless; }
 
     /// Asks the loop to end after this frame.
     static void Quit();
-    static bool quitRequested() { return quitRequested_; }
+    static bool quitRequested() { return S().quitRequested; }
 
     /// The platform layer reports these; they reach components' hooks.
     static void NotifyPause(bool paused);
@@ -33,22 +51,20 @@ public:
     static void NotifyQuitting();
 
     /// Called when neverSleep changes (the platform installs it).
-    static inline std::function<void(bool)> onNeverSleepChanged;
+    static void SetOnNeverSleepChanged(std::function<void(bool)> f) {
+        S().onNeverSleepChanged = std::move(f);
+    }
     /// Called when the application pauses or resumes, before components hear of it (the app
     /// pauses its sound here).
-    static inline std::function<void(bool)> onPauseChanged;
-
-    static void ResetForTests();
+    static void SetOnPauseChanged(std::function<void(bool)> f) {
+        S().onPauseChanged = std::move(f);
+    }
 
 private:
     friend class Runtime;
-    static inline int targetFrameRate_ = 60;
-    static inline bool neverSleep_ = false;
-    static inline bool focused_ = true;
-    static inline bool paused_ = false;
-    static inline bool quitting_ = false;
-    static inline bool quitRequested_ = false;
-    static inline bool headless_ = true;
+    static detail::ApplicationState& S() {
+        return RuntimeState::Current().Get<detail::ApplicationState>();
+    }
 };
 
 }  // namespace engine

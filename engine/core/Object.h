@@ -1,6 +1,6 @@
 #pragma once
 // Object: the root of everything that lives in a scene (game objects and components), with a
-// run-unique instance id and weak handles (Ref<T>) that read as null once the target is destroyed.
+// runtime-unique instance id and weak handles (Ref<T>) that read as null once the target is destroyed.
 
 #include <cstdint>
 #include <string>
@@ -24,7 +24,7 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    /// Unique per run; never reused.
+    /// Unique within its runtime (each runtime counts from 1); never reused.
     int GetInstanceID() const { return instanceId_; }
 
     virtual const std::string& name() const { return name_; }

@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "engine/base/RuntimeState.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -24,35 +27,59 @@ struct LoaderEntry {
     Resources::Loader loader;
 };
 
-struct Cache {
-    std::unordered_map<std::type_index, LoaderEntry> loaders;
-    std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Object>> assets;
-    std::unordered_map<const Object*, std::string> pathOf;
+/// How each asset type is loaded, and from where: the same for every runtime of the process.
+struct Loaders {
+    std::mutex mutex;
+    std::unordered_map<std::type_index, LoaderEntry> byType;
     std::string root;
 };
 
+Loaders& L() {
+    static Loaders* l = new Loaders();  // lives for the process
+    return *l;
+}
+
+std::optional<LoaderEntry> LoaderFor(std::type_index type) {
+    Loaders& l = L();
+    std::lock_guard lock(l.mutex);
+    auto it = l.byType.find(type);
+    if (it == l.byType.end()) return std::nullopt;
+    return it->second;
+}
+
+/// The loaded assets of one runtime: each runtime loads its own copies, so runtimes on other
+/// threads never share an object (weak handles count without atomics).
+struct Cache {
+    std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Object>> assets;
+    std::unordered_map<const Object*, std::string> pathOf;
+};
+
 Cache& C() {
-    static Cache c;
-    return c;
+    return RuntimeState::Current().Get<Cache>();
 }
 
 }  // namespace
 
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions,
                                Loader loader) {
-    C().loaders[type] = {std::move(extensions), std::move(loader)};
+    Loaders& l = L();
+    std::lock_guard lock(l.mutex);
+    l.byType[type] = {std::move(extensions), std::move(loader)};
 }
 
-const std::string& Resources::root() {
-    Cache& c = C();
-    if (!c.root.empty()) return c.root;
-    static std::string fromPaths;  // follows Paths::SetAssetsDir until a root is set here
-    fromPaths = Paths::ResourcesDir().string();
-    return fromPaths;
+std::string Resources::root() {
+    Loaders& l = L();
+    {
+        std::lock_guard lock(l.mutex);
+        if (!l.root.empty()) return l.root;
+    }
+    return Paths::ResourcesDir().string();  // follows Paths::SetAssetsDir until a root is set
 }
 
 void Resources::SetRoot(std::string folder) {
-    C().root = std::move(folder);
+    Loaders& l = L();
+    std::lock_guard lock(l.mutex);
+    l.root = std::move(folder);
 }
 
 Object* Resources::LoadTyped(std::type_index type, std::string_view path) {
@@ -60,8 +87,8 @@ Object* Resources::LoadTyped(std::type_index type, std::string_view path) {
     std::string key(path);
     auto it = c.assets.find({type, key});
     if (it != c.assets.end()) return it->second.get();
-    auto li = c.loaders.find(type);
-    if (li == c.loaders.end()) {
+    std::optional<LoaderEntry> entry = LoaderFor(type);
+    if (!entry) {
         Log::Error("Resources: no loader for the type asked for \"{}\"", key);
         return nullptr;
     }
@@ -70,11 +97,12 @@ Object* Resources::LoadTyped(std::type_index type, std::string_view path) {
         Log::Error("Resources: refusing path \"{}\" outside the resources folder", key);
         return nullptr;
     }
-    for (const std::string& ext : li->second.extensions) {
-        fs::path file = fs::path(root()) / (key + ext);
+    const std::string folder = root();
+    for (const std::string& ext : entry->extensions) {
+        fs::path file = fs::path(folder) / (key + ext);
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) continue;
-        std::unique_ptr<Object> asset = li->second.loader(file.string(), key);
+        std::unique_ptr<Object> asset = entry->loader(file.string(), key);
         if (!asset) return nullptr;  // the loader logged why
         Object* raw = asset.get();
         c.pathOf[raw] = key;
@@ -90,12 +118,13 @@ bool Resources::ExistsTyped(std::type_index type, std::string_view path) {
     Cache& c = C();
     std::string key(path);
     if (c.assets.count({type, key})) return true;
-    auto li = c.loaders.find(type);
-    if (li == c.loaders.end() || key.find("..") != std::string::npos) return false;
+    std::optional<LoaderEntry> entry = LoaderFor(type);
+    if (!entry || key.find("..") != std::string::npos) return false;
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (const std::string& ext : li->second.extensions)
-        if (fs::is_regular_file(fs::path(root()) / (key + ext), ec)) return true;
+    const std::string folder = root();
+    for (const std::string& ext : entry->extensions)
+        if (fs::is_regular_file(fs::path(folder) / (key + ext), ec)) return true;
     return false;
 }
 

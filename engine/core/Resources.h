@@ -31,6 +31,8 @@ private:
     Ref<GameObject> root_;
 };
 
+/// Assets by resource path. Each runtime caches its own loaded copies (see RuntimeState.h); the
+/// loaders and the root folder are the same for the whole process.
 class Resources {
 public:
     /// Reads the file at `filePath` (full path) into an asset; null on failure (after logging).
@@ -72,7 +74,7 @@ public:
     /// The resource path of a loaded asset, or nullopt when `obj` is not one.
     static std::optional<std::string> PathOf(const Object* obj);
     /// The folder resource paths resolve in (default: <assets>/Resources).
-    static const std::string& root();
+    static std::string root();
     static void SetRoot(std::string folder);
     /// Drops every cached asset (tests; a live scene must hold no references to them).
     static void UnloadAll();

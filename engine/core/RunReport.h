@@ -1,17 +1,20 @@
 #pragma once
-// The run's summary that `--report FILE` writes at exit. Modules and the game add their own
+// The run's summary that `--report FILE` writes at exit, one per runtime. Modules and the game add their own
 // entries (stages played, results); the app adds frames and seconds.
 
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/base/RuntimeState.h"
+
 namespace engine {
 
 class RunReport {
 public:
-    /// The report being built; entries are top-level keys of the JSON object.
+    /// The current runtime's report being built; entries are top-level keys of the JSON object.
     static nlohmann::json& Data() {
-        static nlohmann::json data = nlohmann::json::object();
+        nlohmann::json& data = RuntimeState::Current().Get<State>().data;
+        if (data.is_null()) data = nlohmann::json::object();
         return data;
     }
     static void Set(const std::string& key, nlohmann::json value) { Data()[key] = std::move(value); }
@@ -21,6 +24,11 @@ public:
         if (!list.is_array()) list = nlohmann::json::array();
         list.push_back(std::move(value));
     }
+
+private:
+    struct State {
+        nlohmann::json data;
+    };
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-Runtime* g_current = nullptr;
+thread_local Runtime* t_current = nullptr;
 const auto g_startClock = std::chrono::steady_clock::now();
 }  // namespace
 
@@ -17,27 +17,45 @@ float Time::realtimeSinceStartup() {
     return std::chrono::duration<float>(std::chrono::steady_clock::now() - g_startClock).count();
 }
 
-Runtime::Runtime(const RuntimeSettings& settings) : settings_(settings), previous_(g_current) {
-    Time::s_ = {};
-    Time::s_.fixedDeltaTime = settings.fixedDeltaTime;
-    Application::targetFrameRate_ = settings.targetFrameRate;
-    Application::headless_ = settings.headless;
-    Application::quitRequested_ = false;
-    Application::quitting_ = false;
-    g_current = this;
+Runtime::Runtime(const RuntimeSettings& settings)
+    : settings_(settings),
+      previous_(t_current),
+      previousState_(RuntimeState::MakeCurrent(&state_)) {
+    t_current = this;
+    state_.Get<Time::State>().fixedDeltaTime = settings.fixedDeltaTime;
+    detail::ApplicationState& app = Application::S();
+    app.targetFrameRate = settings.targetFrameRate;
+    app.headless = settings.headless;
     scene_ = std::make_unique<Scene>("Main", true);
 }
 
 Runtime::~Runtime() {
-    for (RuntimeSystem* s : std::vector(systems_)) s->OnShutdown();
-    scene_.reset();  // components' OnDisable/OnDestroy may still reach systems
-    systems_.clear();
-    owned_.clear();
-    g_current = previous_;
+    {
+        Scope scope(*this);
+        for (RuntimeSystem* s : std::vector(systems_)) s->OnShutdown();
+        scene_.reset();  // components' OnDisable/OnDestroy may still reach systems
+        systems_.clear();
+        owned_.clear();
+        state_.Clear();  // while current: the states' objects look for their neighbours
+    }
+    if (t_current == this) {
+        t_current = previous_;
+        RuntimeState::MakeCurrent(previousState_);
+    }
 }
 
 Runtime* Runtime::Current() {
-    return g_current;
+    return t_current;
+}
+
+Runtime::Scope::Scope(Runtime& runtime)
+    : previous_(t_current), previousState_(RuntimeState::MakeCurrent(&runtime.state_)) {
+    t_current = &runtime;
+}
+
+Runtime::Scope::~Scope() {
+    t_current = previous_;
+    RuntimeState::MakeCurrent(previousState_);
 }
 
 void Runtime::AddSystem(RuntimeSystem* system) {
@@ -74,7 +92,8 @@ void Runtime::EndPhase() {
 }
 
 void Runtime::Tick(float unscaledDelta) {
-    Time::State& t = Time::s_;
+    Scope current(*this);
+    Time::State& t = Time::S();
     t.frameCount += 1;
     t.unscaledDeltaTime = unscaledDelta;
     t.unscaledTime += unscaledDelta;
@@ -113,6 +132,7 @@ void Runtime::Tick(float unscaledDelta) {
 }
 
 void Runtime::RunFrames(int frames) {
+    Scope current(*this);
     const float dt =
         1.0f / static_cast<float>(settings_.targetFrameRate > 0 ? settings_.targetFrameRate : 60);
     for (int i = 0; i < frames && !Application::quitRequested(); ++i) Tick(dt);
@@ -121,38 +141,32 @@ void Runtime::RunFrames(int frames) {
 // ---- Application --------------------------------------------------------------------------------
 
 void Application::SetNeverSleep(bool value) {
-    neverSleep_ = value;
-    if (onNeverSleepChanged) onNeverSleepChanged(value);
+    detail::ApplicationState& a = S();
+    a.neverSleep = value;
+    if (a.onNeverSleepChanged) a.onNeverSleepChanged(value);
 }
 
 void Application::Quit() {
-    quitRequested_ = true;
+    S().quitRequested = true;
 }
 
 void Application::NotifyPause(bool paused) {
-    paused_ = paused;
-    if (onPauseChanged) onPauseChanged(paused);
+    detail::ApplicationState& a = S();
+    a.paused = paused;
+    if (a.onPauseChanged) a.onPauseChanged(paused);
     if (Scene* s = Scene::Active()) s->BroadcastApplicationPause(paused);
 }
 
 void Application::NotifyFocus(bool focused) {
-    focused_ = focused;
+    S().focused = focused;
     if (Scene* s = Scene::Active()) s->BroadcastApplicationFocus(focused);
 }
 
 void Application::NotifyQuitting() {
-    if (quitting_) return;
-    quitting_ = true;
+    detail::ApplicationState& a = S();
+    if (a.quitting) return;
+    a.quitting = true;
     if (Scene* s = Scene::Active()) s->BroadcastApplicationQuit();
-}
-
-void Application::ResetForTests() {
-    targetFrameRate_ = 60;
-    neverSleep_ = false;
-    focused_ = true;
-    paused_ = false;
-    quitting_ = false;
-    quitRequested_ = false;
 }
 
 }  // namespace engine

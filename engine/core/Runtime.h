@@ -1,10 +1,17 @@
 #pragma once
-// Runtime: the frame loop. It owns the live scene and the clock, and calls the systems that
-// modules register (input, physics, rendering) at their places in the frame; see Lifecycle.h.
+// Runtime: the frame loop. It owns the live scene, the engine state of one game run (clock, input,
+// screen, render settings, random stream, resources, managers: see RuntimeState.h) and calls the
+// systems that modules register (input, physics, rendering) at their places in the frame; see
+// Lifecycle.h.
+//
+// Several runtimes may live in one process, one per thread (a solver's worlds side by side). A
+// runtime is current on the thread that creates it until it ends, and on whatever thread steps it
+// while it steps; the engine's static facades read the current one.
 
 #include <memory>
 #include <vector>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -37,8 +44,25 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    /// The running Runtime, or null.
+    /// The Runtime current on the calling thread, or null.
     static Runtime* Current();
+
+    /// Makes a runtime current on the calling thread for a scope (set-up or inspection code on a
+    /// thread other than the one that made it), then restores what was current.
+    class Scope {
+    public:
+        explicit Scope(Runtime& runtime);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Runtime* previous_;
+        RuntimeState* previousState_;
+    };
+
+    /// This runtime's engine state.
+    RuntimeState& state() { return state_; }
 
     Scene& scene() { return *scene_; }
     /// The live scene, or null while it is being torn down (OnDestroy hooks at shutdown).
@@ -77,6 +101,7 @@ public:
     void RunFrames(int frames);
 
 private:
+    RuntimeState state_;  ///< first: everything below may use it while it goes
     RuntimeSettings settings_;
     std::unique_ptr<Scene> scene_;
     /// Calls `f` for each system in order without copying the list (no allocation per phase).
@@ -95,7 +120,8 @@ private:
     bool systemsLeft_ = false;  ///< some were removed during a phase
     std::vector<std::unique_ptr<RuntimeSystem>> owned_;
     double accumulator_ = 0;
-    Runtime* previous_ = nullptr;
+    Runtime* previous_ = nullptr;  ///< current on the creating thread before this one
+    RuntimeState* previousState_ = nullptr;
 };
 
 }  // namespace engine

@@ -62,8 +62,11 @@ bool Coroutine::await_suspend(Handle awaiting) {
 // ==== 2. Scene lifetime and lookups ==============================================================
 
 namespace {
-Scene* g_assets = nullptr;
-}
+/// The runtime's container of prefab templates, freed with the runtime.
+struct AssetsScene {
+    std::unique_ptr<Scene> scene;
+};
+}  // namespace
 
 Scene::Scene(std::string name, bool live) : name_(std::move(name)), live_(live) {}
 
@@ -80,8 +83,9 @@ Scene* Scene::Active() {
 }
 
 Scene& Scene::Assets() {
-    if (!g_assets) g_assets = new Scene("Assets", false);  // lives for the process
-    return *g_assets;
+    AssetsScene& a = RuntimeState::Current().Get<AssetsScene>();
+    if (!a.scene) a.scene = std::make_unique<Scene>("Assets", false);
+    return *a.scene;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/base/RuntimeState.h"
+
 namespace engine {
 
 namespace detail {
@@ -19,32 +21,37 @@ class Time {
 public:
     /// Game seconds since start (inside a fixed step: the time of that step, as the big engines
     /// do).
-    static float time() { return static_cast<float>(s_.inFixedStep ? s_.fixedTime : s_.time); }
-    static double timeAsDouble() { return s_.inFixedStep ? s_.fixedTime : s_.time; }
+    static float time() { return static_cast<float>(timeAsDouble()); }
+    static double timeAsDouble() {
+        const State& s = S();
+        return s.inFixedStep ? s.fixedTime : s.time;
+    }
     static float deltaTime() {
-        return s_.inFixedStep ? s_.fixedDeltaTime : s_.deltaTime;
+        const State& s = S();
+        return s.inFixedStep ? s.fixedDeltaTime : s.deltaTime;
     }  ///< seconds
     static float fixedDeltaTime() {
-        return s_.fixedDeltaTime;
+        return S().fixedDeltaTime;
     }  ///< seconds per physics step (0.02)
     static float fixedTime() {
-        return static_cast<float>(s_.fixedTime);
+        return static_cast<float>(S().fixedTime);
     }  ///< game seconds at the current fixed step
     static float unscaledTime() {
-        return static_cast<float>(s_.unscaledTime);
+        return static_cast<float>(S().unscaledTime);
     }  ///< seconds, ignores timeScale
-    static float unscaledDeltaTime() { return s_.unscaledDeltaTime; }
+    static float unscaledDeltaTime() { return S().unscaledDeltaTime; }
     static float realtimeSinceStartup();  ///< wall-clock seconds
-    static float timeScale() { return s_.timeScale; }
-    static void SetTimeScale(float scale) { s_.timeScale = scale < 0 ? 0 : scale; }
-    static void SetFixedDeltaTime(float seconds) { s_.fixedDeltaTime = seconds; }
-    static int frameCount() { return s_.frameCount; }
-    static bool inFixedTimeStep() { return s_.inFixedStep; }
+    static float timeScale() { return S().timeScale; }
+    static void SetTimeScale(float scale) { S().timeScale = scale < 0 ? 0 : scale; }
+    static void SetFixedDeltaTime(float seconds) { S().fixedDeltaTime = seconds; }
+    static int frameCount() { return S().frameCount; }
+    static bool inFixedTimeStep() { return S().inFixedStep; }
 
 private:
     friend class Runtime;
     using State = detail::TimeState;
-    static inline State s_{};
+    /// The clock of the runtime current on this thread.
+    static State& S() { return RuntimeState::Current().Get<State>(); }
 };
 
 }  // namespace engine

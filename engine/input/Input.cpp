@@ -4,20 +4,26 @@
 
 namespace engine {
 
+using Pending = detail::InputState::Pending;
+using Finger = detail::InputState::Finger;
+
 void Input::Feed(int fingerId, PointerAction action, Vector2 position) {
-    queue_.push_back({fingerId, action, position});
+    S().queue.push_back({fingerId, action, position});
 }
 
 void Input::Reset() {
-    queue_.clear();
-    fingers_.clear();
-    touches_.clear();
+    detail::InputState& s = S();
+    s.queue.clear();
+    s.fingers.clear();
+    s.touches.clear();
 }
 
 void Input::BeginFrame(float dt) {
+    detail::InputState& s = S();
+    std::vector<Finger>& fingers = s.fingers;
     // Fingers that ended last frame are gone now.
-    std::erase_if(fingers_, [](const Finger& f) { return f.endedThisFrame; });
-    for (Finger& f : fingers_) {
+    std::erase_if(fingers, [](const Finger& f) { return f.endedThisFrame; });
+    for (Finger& f : fingers) {
         f.lastPosition = f.position;
         f.began = false;
         f.sinceChange += dt;
@@ -25,32 +31,32 @@ void Input::BeginFrame(float dt) {
 
     std::vector<Pending> later;  // events that must wait for a later frame
     std::vector<int> changed;    // fingers that went down or up this frame
-    for (const Pending& e : queue_) {
+    for (const Pending& e : s.queue) {
         bool fingerWaits = std::any_of(later.begin(), later.end(),
                                        [&](const Pending& p) { return p.fingerId == e.fingerId; });
         if (fingerWaits) {
             later.push_back(e);
             continue;
         }
-        auto it = std::find_if(fingers_.begin(), fingers_.end(),
+        auto it = std::find_if(fingers.begin(), fingers.end(),
                                [&](const Finger& f) { return f.id == e.fingerId; });
         bool changedThisFrame =
             std::find(changed.begin(), changed.end(), e.fingerId) != changed.end();
         switch (e.action) {
             case PointerAction::Down:
-                if (it != fingers_.end()) {
+                if (it != fingers.end()) {
                     if (changedThisFrame)
                         later.push_back(e);  // up and down again: next frame
                     else
                         it->position = e.position;  // a repeated press is a move
                     break;
                 }
-                fingers_.push_back(
+                fingers.push_back(
                     {e.fingerId, e.position, e.position, 0, true, false, false, true});
                 changed.push_back(e.fingerId);
                 break;
             case PointerAction::Move:
-                if (it == fingers_.end()) break;  // a move without a press (hovering mouse)
+                if (it == fingers.end()) break;  // a move without a press (hovering mouse)
                 if (changedThisFrame && !it->began) {
                     later.push_back(e);
                     break;
@@ -59,7 +65,7 @@ void Input::BeginFrame(float dt) {
                 break;
             case PointerAction::Up:
             case PointerAction::Cancel:
-                if (it == fingers_.end()) break;
+                if (it == fingers.end()) break;
                 if (changedThisFrame) {  // pressed this very frame: release next frame
                     later.push_back(e);
                     break;
@@ -71,10 +77,10 @@ void Input::BeginFrame(float dt) {
                 break;
         }
     }
-    queue_ = std::move(later);
+    s.queue = std::move(later);
 
-    touches_.clear();
-    for (Finger& f : fingers_) {
+    s.touches.clear();
+    for (Finger& f : fingers) {
         TouchPoint t;
         t.fingerId = f.id;
         t.position = f.position;
@@ -91,7 +97,7 @@ void Input::BeginFrame(float dt) {
             t.deltaTime = f.sinceChange;
             f.sinceChange = 0;
         }
-        touches_.push_back(t);
+        s.touches.push_back(t);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/math/Vector2.h"
 
 namespace engine {
@@ -25,38 +26,9 @@ struct TouchPoint {
 
 enum class PointerAction : uint8_t { Down, Move, Up, Cancel };
 
-class Input {
-public:
-    /// Touches of this frame, in the order their fingers went down.
-    static int touchCount() { return static_cast<int>(touches_.size()); }
-    static const TouchPoint& GetTouch(int index) { return touches_.at(index); }
-    static const std::vector<TouchPoint>& touches() { return touches_; }
-    static bool touchSupported() { return true; }
-
-    /// Queues a raw pointer event for the next BeginFrame (position in pixels, origin bottom left).
-    static void Feed(int fingerId, PointerAction action, Vector2 position);
-
-    /// Builds this frame's touches from the queued events. A finger changes phase at most once per
-    /// frame: a press and release queued in the same frame give Began now and Ended next frame.
-    static void BeginFrame(float unscaledDeltaTime);
-
-    /// Size of the screen the pixel coordinates refer to.
-    static Vector2 screenSize() { return screenSize_; }
-    static void SetScreenSize(Vector2 pixels) { screenSize_ = pixels; }
-
-    /// Whether a pixel position is over a UI raycast target; the UI canvas installs the test.
-    static bool IsPointerOverUI(Vector2 position) {
-        return overUiTest_ ? overUiTest_(position) : false;
-    }
-    static bool IsPointerOverUI(const TouchPoint& t) { return IsPointerOverUI(t.position); }
-    static void SetPointerOverUITest(std::function<bool(Vector2)> test) {
-        overUiTest_ = std::move(test);
-    }
-
-    /// Forgets every finger and queued event (tests, scene reloads).
-    static void Reset();
-
-private:
+namespace detail {
+/// The touch state of one runtime.
+struct InputState {
     struct Pending {
         int fingerId;
         PointerAction action;
@@ -71,11 +43,49 @@ private:
         bool canceled = false;
         bool began = false;
     };
-    static inline std::vector<Pending> queue_;
-    static inline std::vector<Finger> fingers_;
-    static inline std::vector<TouchPoint> touches_;
-    static inline Vector2 screenSize_{540, 960};
-    static inline std::function<bool(Vector2)> overUiTest_;
+    std::vector<Pending> queue;
+    std::vector<Finger> fingers;
+    std::vector<TouchPoint> touches;
+    Vector2 screenSize{540, 960};
+    std::function<bool(Vector2)> overUiTest;
+};
+}  // namespace detail
+
+/// Touches of the runtime current on this thread.
+class Input {
+public:
+    /// Touches of this frame, in the order their fingers went down.
+    static int touchCount() { return static_cast<int>(S().touches.size()); }
+    static const TouchPoint& GetTouch(int index) { return S().touches.at(index); }
+    static const std::vector<TouchPoint>& touches() { return S().touches; }
+    static bool touchSupported() { return true; }
+
+    /// Queues a raw pointer event for the next BeginFrame (position in pixels, origin bottom left).
+    static void Feed(int fingerId, PointerAction action, Vector2 position);
+
+    /// Builds this frame's touches from the queued events. A finger changes phase at most once per
+    /// frame: a press and release queued in the same frame give Began now and Ended next frame.
+    static void BeginFrame(float unscaledDeltaTime);
+
+    /// Size of the screen the pixel coordinates refer to.
+    static Vector2 screenSize() { return S().screenSize; }
+    static void SetScreenSize(Vector2 pixels) { S().screenSize = pixels; }
+
+    /// Whether a pixel position is over a UI raycast target; the UI canvas installs the test.
+    static bool IsPointerOverUI(Vector2 position) {
+        const auto& test = S().overUiTest;
+        return test ? test(position) : false;
+    }
+    static bool IsPointerOverUI(const TouchPoint& t) { return IsPointerOverUI(t.position); }
+    static void SetPointerOverUITest(std::function<bool(Vector2)> test) {
+        S().overUiTest = std::move(test);
+    }
+
+    /// Forgets every finger and queued event (tests, scene reloads).
+    static void Reset();
+
+private:
+    static detail::InputState& S() { return RuntimeState::Current().Get<detail::InputState>(); }
 };
 
 }  // namespace engine

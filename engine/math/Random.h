@@ -2,7 +2,7 @@
 // The game's seedable random numbers: xorshift128 seeded from a 32-bit seed, the same generator
 // and seeding the big engines use, so a seed gives the same sequence on every platform.
 //
-// Random is the one global stream (main thread only); RandomStream is an independent stream for
+// Random is the one stream of each runtime (see RuntimeState.h); RandomStream is an independent stream for
 // code that must not disturb or be disturbed by the global one (level generation, replays).
 
 #include <concepts>
@@ -110,7 +110,7 @@ private:
     State state_;
 };
 
-/// The global random stream. Starts seeded with 0 so headless runs are reproducible; the game
+/// The random stream of the runtime current on this thread. Starts seeded with 0 so headless runs are reproducible; the game
 /// calls InitState with a time-based seed when it wants variety.
 struct Random {
     using State = RandomStream::State;

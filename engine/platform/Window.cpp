@@ -93,13 +93,14 @@ bool Window::Create(const WindowSettings& s) {
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), context_);
     vsyncOn_ = s.vsync && !offscreen_ && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsyncOn_) SDL_GL_SetSwapInterval(0);
-    Application::onNeverSleepChanged = [](bool on) {
-        if (on)
+    auto screenSaver = [](bool neverSleep) {
+        if (neverSleep)
             SDL_DisableScreenSaver();
         else
             SDL_EnableScreenSaver();
     };
-    Application::onNeverSleepChanged(Application::neverSleep());
+    screenSaver(Application::neverSleep());
+    Application::SetOnNeverSleepChanged(screenSaver);
     UpdateSize();
     lastTick_ = frameStart_ = SDL_GetPerformanceCounter();
     Log::Info("Window: {}x{} pixels on the {} driver, {}", drawableW_, drawableH_, driver(),
@@ -116,7 +117,7 @@ void Window::Destroy() {
     context_ = nullptr;
     window_ = nullptr;
     if (sdlInited_) {
-        Application::onNeverSleepChanged = nullptr;
+        Application::SetOnNeverSleepChanged(nullptr);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         sdlInited_ = false;
     }

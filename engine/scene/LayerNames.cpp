@@ -2,6 +2,8 @@
 
 #include <array>
 #include <nlohmann/json.hpp>
+#include <mutex>
+#include <shared_mutex>
 
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
@@ -22,25 +24,33 @@ Names BuiltIn() {
     return n;
 }
 
-Names& Table() {
-    static Names names = BuiltIn();
-    return names;
+/// The project's layer names, the same for every runtime; read far more often than written, and
+/// written only while a runtime loads its scene loaders.
+struct Table {
+    std::shared_mutex mutex;
+    Names names = BuiltIn();
+};
+Table& T() {
+    static Table* t = new Table();  // lives for the process
+    return *t;
 }
 
 }  // namespace
 
 int LayerNames::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
-    const Names& t = Table();
+    Table& t = T();
+    std::shared_lock lock(t.mutex);
     for (int i = 0; i < kLayerCount; ++i)
-        if (t[i] == name) return i;
+        if (t.names[i] == name) return i;
     return -1;
 }
 
-const std::string& LayerNames::LayerToName(int layer) {
-    static const std::string none;
-    if (layer < 0 || layer >= kLayerCount) return none;
-    return Table()[layer];
+std::string LayerNames::LayerToName(int layer) {
+    if (layer < 0 || layer >= kLayerCount) return {};
+    Table& t = T();
+    std::shared_lock lock(t.mutex);
+    return t.names[layer];
 }
 
 void LayerNames::Set(int layer, std::string name) {
@@ -48,11 +58,15 @@ void LayerNames::Set(int layer, std::string name) {
         Log::Error("LayerNames: layer {} is outside 0..31", layer);
         return;
     }
-    Table()[layer] = std::move(name);
+    Table& t = T();
+    std::unique_lock lock(t.mutex);
+    t.names[layer] = std::move(name);
 }
 
 void LayerNames::ResetToBuiltIn() {
-    Table() = BuiltIn();
+    Table& t = T();
+    std::unique_lock lock(t.mutex);
+    t.names = BuiltIn();
 }
 
 std::filesystem::path LayerNames::ProjectFile() {
@@ -72,7 +86,12 @@ bool LayerNames::LoadFile(const std::filesystem::path& file) {
         return false;
     }
     const nlohmann::json& layers = j["layers"];
-    Names next = Table();
+    Table& table = T();
+    Names next;
+    {
+        std::shared_lock lock(table.mutex);
+        next = table.names;
+    }
     if (layers.is_array()) {
         if (layers.size() > kLayerCount) {
             Log::Error("{}: layers: more than {} names", shown, kLayerCount);
@@ -97,7 +116,8 @@ bool LayerNames::LoadFile(const std::filesystem::path& file) {
         Log::Error("{}: layers: expected a list of names or an object of name: index", shown);
         return false;
     }
-    Table() = std::move(next);
+    std::unique_lock lock(table.mutex);
+    table.names = std::move(next);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // instead of a number. Layers 0, 1, 2, 4 and 5 carry the big engines' built-in names until the
 // project's layers file, assets/ProjectSettings/Layers.json (the one the physics settings read for
 // the collision matrix), is read by RegisterSceneLoaders; a module may also call Set at start-up.
+// The names are the whole process's (safe to read from any runtime's thread).
 
 #include <filesystem>
 #include <string>
@@ -17,7 +18,7 @@ public:
     /// The layer index with this name, or -1 when no layer has it.
     static int NameToLayer(std::string_view name);
     /// The name of a layer, or "" when it has none (or the index is outside 0..31).
-    static const std::string& LayerToName(int layer);
+    static std::string LayerToName(int layer);
 
     /// Names one layer (an empty name clears it). Indexes outside 0..31 are ignored (logged).
     static void Set(int layer, std::string name);

@@ -52,7 +52,7 @@ public:
         j["name"] = go->name();
         if (go->tag() != "Untagged") j["tag"] = go->tag();
         if (go->layer() != 0) {
-            const std::string& layerName = LayerNames::LayerToName(go->layer());
+            const std::string layerName = LayerNames::LayerToName(go->layer());
             if (layerName.empty())
                 j["layer"] = go->layer();
             else

@@ -28,7 +28,7 @@ namespace {
 // Files whose load is under way, outermost first. A nested prefab loads (through Resources) while
 // the file that nests it is still being read.
 std::vector<TreeReader*>& LoadStack() {
-    static std::vector<TreeReader*> stack;
+    thread_local std::vector<TreeReader*> stack;  // each runtime's thread loads its own files
     return stack;
 }
 

@@ -3,6 +3,8 @@
 #include <shared_mutex>
 #include <utility>
 
+#include "engine/base/RuntimeState.h"
+
 namespace engine {
 
 // ---- MemoryPreferences ----------------------------------------------------------------------
@@ -87,10 +89,10 @@ struct Installed {
     std::unique_ptr<IPreferences> prefs = std::make_unique<MemoryPreferences>();
 };
 
-// Never destroyed, so that code running at exit can still reach the preferences.
+// Each runtime has its own (a solver's worlds never write each other's records); code outside a
+// runtime uses its thread's own, which on the main thread lives for the process.
 Installed& GetInstalled() {
-    static Installed* installed = new Installed();
-    return *installed;
+    return RuntimeState::Current().Get<Installed>();
 }
 
 template <typename F>

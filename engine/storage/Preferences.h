@@ -69,8 +69,8 @@ private:
     std::map<std::string, Value, std::less<>> values_;
 };
 
-/// The game's preferences, forwarding to the installed IPreferences. Until Install is called the
-/// values live in memory.
+/// The game's preferences, forwarding to the IPreferences installed in the runtime current on this
+/// thread. Until Install is called the values live in memory.
 class PlayerPrefs {
 public:
     /// Replaces the installed preferences; nullptr installs fresh MemoryPreferences.

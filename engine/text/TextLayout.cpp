@@ -71,7 +71,7 @@ void WarnMissingGlyph(char32_t cp) {
     if (IsSpace(cp) || c == HB_UNICODE_GENERAL_CATEGORY_FORMAT ||
         c == HB_UNICODE_GENERAL_CATEGORY_CONTROL || IsMark(cp))
         return;
-    static std::unordered_set<char32_t> warned;
+    thread_local std::unordered_set<char32_t> warned;
     if (warned.size() >= 256 || !warned.insert(cp).second) return;
     Log::Warning("text: no font has U+{:04X}; it draws as a box (run scripts/subset-fonts)",
                  uint32_t(cp));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -22,9 +23,12 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 RAGSWING_REGISTER_COMPONENT(Canvas)
 
 namespace {
+/// The enabled canvases of one runtime.
+struct EnabledCanvases {
+    std::vector<Canvas*> list;
+};
 std::vector<Canvas*>& Enabled() {
-    static std::vector<Canvas*> list;
-    return list;
+    return RuntimeState::Current().Get<EnabledCanvases>().list;
 }
 
 // Hidden elements are laid out too: a screen may read where a never-shown element sits (the fly

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -14,7 +15,13 @@
 namespace engine::ui {
 
 namespace {
-CanvasSystem* g_current = nullptr;
+/// The canvas system of one runtime (the last one made, while it lives).
+struct CurrentCanvasSystem {
+    CanvasSystem* system = nullptr;
+};
+CanvasSystem*& Installed() {
+    return RuntimeState::Current().Get<CurrentCanvasSystem>().system;
+}
 
 struct VisitState {
     float alpha = 1;
@@ -39,19 +46,22 @@ void Visit(Transform* t, VisitState state, Fn& fn) {
 }
 }  // namespace
 
-CanvasSystem::CanvasSystem() : previous_(g_current) {
-    g_current = this;
-    Input::SetPointerOverUITest(
-        [](Vector2 p) { return g_current ? g_current->IsPointerOverUI(p) : false; });
+CanvasSystem::CanvasSystem() : previous_(Installed()) {
+    Installed() = this;
+    Input::SetPointerOverUITest([](Vector2 p) {
+        CanvasSystem* current = Installed();
+        return current ? current->IsPointerOverUI(p) : false;
+    });
 }
 
 CanvasSystem::~CanvasSystem() {
-    g_current = previous_;
-    if (!g_current) Input::SetPointerOverUITest(nullptr);
+    CanvasSystem*& current = Installed();
+    current = previous_;
+    if (!current) Input::SetPointerOverUITest(nullptr);
 }
 
 CanvasSystem* CanvasSystem::Current() {
-    return g_current;
+    return Installed();
 }
 
 void CanvasSystem::LayoutAll() {

@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasTexture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/image/Image.h"
 
@@ -8,7 +9,7 @@ namespace engine::ui {
 
 CanvasTexture::CanvasTexture(int width, int height, CanvasTextureFormat format)
     : width_(std::max(1, width)), height_(std::max(1, height)), format_(format) {
-    static uint64_t lastId = 0;
+    static std::atomic<uint64_t> lastId{0};  // textures are made in every runtime's thread
     id_ = ++lastId;
     pixels_.assign(size_t(width_) * height_ * bytesPerPixel(), 0);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/Paths.h"
+#include "engine/base/RuntimeState.h"
 #include "engine/ui/CanvasTexture.h"
 
 namespace engine::ui {
@@ -26,8 +27,8 @@ UiFonts::UiFonts()
     : chain_(FontFallbackChain::LoadFromFolder(Paths::AssetsDir() / "Fonts")), atlas_(1024, 1, 8) {}
 
 UiFonts& UiFonts::Get() {
-    static UiFonts fonts;
-    return fonts;
+    // One set per runtime: font faces and the glyph atlas are not shared between threads.
+    return RuntimeState::Current().Get<UiFonts>();
 }
 
 CanvasTexture* UiFonts::PageTexture(int page) {

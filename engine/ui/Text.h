@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
@@ -53,6 +54,7 @@ public:
     void SyncTextures();
 
 private:
+    friend class engine::RuntimeState;  // each runtime makes its own
     UiFonts();
     FontFallbackChain chain_;
     GlyphAtlas atlas_;

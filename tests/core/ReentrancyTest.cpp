@@ -274,7 +274,6 @@ TEST_P(SceneWide, HooksOfCallsOverTheWholeSceneMayDestroyAndLookUp) {
     Hooked::counts.clear();
     Hooked::Arm(k.hook, "a", [&](Hooked*) { k.action(); });
     k.trigger(rt);
-    Application::ResetForTests();
     EXPECT_TRUE(Hooked::armedHook.empty()) << "the hook under test never ran";
     ExpectSoundHierarchy(rt.scene());
 }
