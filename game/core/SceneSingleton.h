@@ -1,6 +1,8 @@
 #pragma once
 // SceneSingleton<T>: the base of every manager. One T per scene, reached through T::instance();
-// the accessor finds one in the scene or creates an object named after T carrying one.
+// the accessor finds one in the scene or creates an object named after T carrying one. The
+// registration belongs to the runtime current on the calling thread, so runtimes side by side on
+// other threads each have their own managers.
 //
 // An override of Init calls the base first and does its own work only when the base returns
 // true: that happens exactly once per manager, for the component that became the instance (a
@@ -12,6 +14,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"  // managers register their types in their .cpp
 #include "engine/core/GameObject.h"
@@ -24,12 +27,13 @@ public:
     /// Finds, or creates, and returns the registered instance; null only when none exists and
     /// the application is quitting.
     static T* instance() {
+        engine::Ref<T>& m_Instance = Registration().m_Instance;
         if (!m_Instance) {
             if (T* found = engine::FindObjectOfType<T>()) {
                 static_cast<SceneSingleton<T>*>(found)->Init();  // registers and caches it, once
                 return m_Instance.get();
             }
-            if (canCreate) {
+            if (Registration().canCreate) {
                 if (!engine::Scene::Active()) return nullptr;
                 engine::GameObject* go = engine::GameObject::Create(T::StaticType().name);
                 go->AddComponent<T>();  // its creation hook registers it
@@ -38,7 +42,7 @@ public:
         return m_Instance.get();
     }
 
-    static bool IsInstance() { return static_cast<bool>(m_Instance); }
+    static bool IsInstance() { return static_cast<bool>(Registration().m_Instance); }
 
     /// The engine's instance id of the registered component, cached when it registered.
     int InstanceID = 0;
@@ -55,18 +59,15 @@ public:
     }
 
     void OnDestroy() override {
-        if (m_Instance.get() == static_cast<T*>(this)) m_Instance = nullptr;
+        // Through Find: a runtime's managers may go while its state is being freed.
+        if (State* r = engine::RuntimeState::Current().Find<State>())
+            if (r->m_Instance.get() == static_cast<T*>(this)) r->m_Instance = nullptr;
     }
 
     void OnApplicationQuit() override {
-        canCreate = false;
-        m_Instance = nullptr;
-    }
-
-    /// Tests start each case from a clean slate.
-    static void ResetForTests() {
-        m_Instance = nullptr;
-        canCreate = true;
+        State& r = Registration();
+        r.canCreate = false;
+        r.m_Instance = nullptr;
     }
 
 protected:
@@ -74,6 +75,7 @@ protected:
     /// has just become the instance and its manager's own start-up work should run.
     virtual bool Init() {
         T* self = static_cast<T*>(this);
+        engine::Ref<T>& m_Instance = Registration().m_Instance;
         if (m_Instance) {
             if (m_Instance.get() != self) {
                 // A duplicate leaves at once: switched off now (no hooks, not found by searches)
@@ -90,8 +92,12 @@ protected:
         return !std::exchange(initDone_, true);
     }
 
-    static inline engine::Ref<T> m_Instance;
-    static inline bool canCreate = true;
+    /// The registration of T in one runtime.
+    struct State {
+        engine::Ref<T> m_Instance;
+        bool canCreate = true;
+    };
+    static State& Registration() { return engine::RuntimeState::Current().Get<State>(); }
 
 private:
     engine::Ref<engine::Transform> cachedTransform_;

@@ -30,7 +30,6 @@ protected:
         engine::Settings::Load(dir / "settings.json");
         engine::Log::SetLevel(engine::LogLevel::Info);
         engine::PlayerPrefs::Install(nullptr);
-        UserDataManager::ResetForTests();
     }
     void TearDown() override {
         engine::Settings::Get().Clear();

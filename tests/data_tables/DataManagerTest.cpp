@@ -54,8 +54,6 @@ protected:
         fs::copy(fs::path(RAGSWING_SOURCE_DIR) / "assets/StreamingAssets/Table",
                  assets_ / "StreamingAssets/Table");
         engine::Paths::SetAssetsDir(assets_);
-        CSVReader::ResetForTests();
-        DataManager::ResetForTests();
     }
     void TearDown() override {
         engine::Paths::SetAssetsDir({});
@@ -156,7 +154,6 @@ TEST_F(DataManagerTest, DrawsOfferOnlyWhatThePlayerLacks) {
         << R"({"saveCipherKey":"0123456789abcdef0123456789ABCDEF"})";
     engine::Settings::Load(assets_ / "settings.json");
     engine::PlayerPrefs::Install(nullptr);
-    UserDataManager::ResetForTests();
     UserDataManager* user = UserDataManager::instance();
     user->Load({});
     DataManager* data = DataManager::instance();

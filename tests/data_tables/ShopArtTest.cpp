@@ -33,8 +33,6 @@ protected:
     void SetUp() override {
         const fs::path assets = fs::path(RAGSWING_SOURCE_DIR) / "assets";
         Paths::SetAssetsDir(assets);
-        CSVReader::ResetForTests();
-        DataManager::ResetForTests();
         Resources::SetRoot((assets / "Resources").string());
         RegisterSceneLoaders();
         ui::Sprite::RegisterLoader();

@@ -71,7 +71,6 @@ namespace {
 TEST(SkyboxManager, ATypeAppliesItsEntryOfBothLists) {
     Runtime rt;
     RenderSettings::ResetForTests();
-    SkyboxManager::ResetForTests();
     std::vector<std::unique_ptr<Material>> skies;
     SkyboxManager* sky = SkyboxManager::instance();
     for (int i = 0; i < 4; ++i) {

@@ -17,9 +17,6 @@ struct Rig {
     InputManager* input;
     std::vector<std::string> events;
     Rig() {
-        InputManager::ResetForTests();
-        Input::Reset();
-        Input::SetPointerOverUITest(nullptr);
         rt.EmplaceSystem<InputSystem>();
         input = InputManager::instance();
         input->AddListener(::Touch::Down, 1, [this] { events.push_back("Down"); });

@@ -25,12 +25,19 @@ public:
 };
 RAGSWING_REGISTER_COMPONENT(Counter)
 
+/// Asks for the Counter from its creation hook, as a manager that needs another one does.
+class Asker : public Component {
+    RAGSWING_COMPONENT(Asker, Component)
+public:
+    Counter* got = nullptr;
+    void Awake() override { got = Counter::instance(); }
+};
+RAGSWING_REGISTER_COMPONENT(Asker)
+
+/// A fresh runtime holds no registrations: each case starts from a clean slate.
 struct Fresh {
     Runtime rt;
-    Fresh() {
-        Counter::ResetForTests();
-        Counter::initWork = 0;
-    }
+    Fresh() { Counter::initWork = 0; }
 };
 
 TEST(SceneSingleton, CreatesANamedObjectOnDemandAndCachesIt) {
@@ -46,15 +53,21 @@ TEST(SceneSingleton, CreatesANamedObjectOnDemandAndCachesIt) {
 
 TEST(SceneSingleton, AnInstanceFoundInTheSceneIsCachedAndItsWorkRunsOnce) {
     Fresh f;
+    // A loaded tree wakes in order: the asker's creation hook runs before the placed manager's.
+    GameObject* root = GameObject::Create("root");
+    root->SetActive(false);
+    GameObject* askerObject = GameObject::Create("asker");
+    askerObject->transform()->SetParent(root->transform());
+    Asker* asker = askerObject->AddComponent<Asker>();
     GameObject* holder = GameObject::Create("holder");
-    holder->SetActive(false);  // its creation hook has not run yet
+    holder->transform()->SetParent(root->transform());
     Counter* placed = holder->AddComponent<Counter>();
-    holder->SetActive(true);   // wakes: registers itself
-    Counter::ResetForTests();  // as if the registration had been lost
+    root->SetActive(true);
+    EXPECT_EQ(asker->got, placed) << "found in the scene before it woke, not created anew";
     EXPECT_EQ(Counter::instance(), placed);
     EXPECT_EQ(placed->InstanceID, placed->GetInstanceID());
     EXPECT_EQ(placed->cachedGameObject(), holder);
-    EXPECT_EQ(Counter::initWork, 1) << "the second Init through the accessor repeats no work";
+    EXPECT_EQ(Counter::initWork, 1) << "its own creation hook repeats no work";
 }
 
 TEST(SceneSingleton, ADuplicateRemovesItsObjectAndStartsNothing) {
@@ -77,7 +90,19 @@ TEST(SceneSingleton, AfterQuitTheAccessorCreatesNothing) {
     DestroyImmediate(c->gameObject());
     EXPECT_EQ(Counter::instance(), nullptr);
     EXPECT_FALSE(Counter::IsInstance());
-    Counter::ResetForTests();
+}
+
+TEST(SceneSingleton, EachRuntimeHasItsOwnInstance) {
+    Fresh f;
+    Counter* first = Counter::instance();
+    {
+        Runtime other;  // current on this thread while it lives
+        Counter* second = Counter::instance();
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(second->gameObject()->scene(), &other.scene());
+    }
+    EXPECT_EQ(Counter::instance(), first) << "the first runtime's registration is untouched";
 }
 
 TEST(SceneSingleton, DestroyingTheInstanceClearsTheRegistration) {

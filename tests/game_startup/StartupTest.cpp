@@ -37,10 +37,6 @@ struct Game {
     Game() {
         EXPECT_TRUE(Settings::LoadDefault());
         PlayerPrefs::Install(std::make_unique<MemoryPreferences>());
-        for (auto reset : {&GameManager::ResetForTests, &UIManager::ResetForTests,
-                           &UserDataManager::ResetForTests, &AppEventsInit::ResetForTests,
-                           &AdMediationBridge::ResetForTests, &VKBannerAds::ResetForTests})
-            reset();
     }
     /// Runs frames until `until` holds or `seconds` of game time pass; returns the time it took.
     float RunUntil(const std::function<bool()>& until, float seconds = 10) {
