@@ -1,0 +1,165 @@
+// Runtimes side by side: each runtime on its own thread has its own scene, physics world, clock,
+// input, random stream and resources, so a run on a thread beside another gives, bit for bit, what
+// it gives alone. (The stage solver runs several worlds at once on this.)
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Paths.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/math/Random.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/testing/RagdollStage.h"
+#include "engine/scene/PrefabLoader.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace {
+
+using namespace engine;
+namespace pt = engine::physics_testing;
+
+/// Everything a run leaves that another runtime could disturb: every body's pose, the clock, the
+/// next random numbers, the touches seen, the instance ids handed out.
+struct RunResult {
+    std::vector<float> poses;
+    std::vector<uint32_t> draws;
+    int frames = 0;
+    double gameSeconds = 0;
+    int touchesSeen = 0;
+    int lastInstanceId = 0;
+    bool loaded = false;
+};
+
+void AppendPoses(const Scene& scene, std::vector<float>& out) {
+    for (Rigidbody* rb : scene.FindObjectsOfType<Rigidbody>(true)) {
+        Vector3 p = rb->transform()->position();
+        Quaternion q = rb->transform()->rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+}
+
+struct RunCase {
+    const char* name;
+    std::function<bool()> build;  ///< fills the current runtime's scene
+    int frames;
+};
+
+RunResult PlayRun(const RunCase& c, uint32_t seed) {
+    RunResult r;
+    Runtime rt;
+    PhysicsSystem::Install(rt);
+    Random::InitState(seed);
+    r.loaded = c.build();
+    for (int i = 0; i < c.frames; ++i) {
+        // A finger drags across the screen for a while: each runtime's input is its own.
+        if (i == 10) Input::Feed(0, PointerAction::Down, {100, 100});
+        if (i > 10 && i < 40) Input::Feed(0, PointerAction::Move, {100.0f + i, 100.0f + 2 * i});
+        if (i == 40) Input::Feed(0, PointerAction::Up, {140, 180});
+        Input::BeginFrame(1.0f / 60);
+        r.touchesSeen += Input::touchCount();
+        // Draws interleave with the physics, as game code's do.
+        if (i % 7 == 0) r.draws.push_back(static_cast<uint32_t>(Random::Range(0, 1 << 30)));
+        rt.Tick(1.0f / 60);
+        if (i % 25 == 0) AppendPoses(rt.scene(), r.poses);
+    }
+    AppendPoses(rt.scene(), r.poses);
+    r.frames = Time::frameCount();
+    r.gameSeconds = Time::timeAsDouble();
+    r.lastInstanceId = GameObject::Create("last")->GetInstanceID();
+    return r;
+}
+
+void ExpectSame(const RunResult& alone, const RunResult& beside, const char* who) {
+    SCOPED_TRACE(who);
+    ASSERT_TRUE(beside.loaded);
+    ASSERT_EQ(alone.poses.size(), beside.poses.size());
+    EXPECT_EQ(std::memcmp(alone.poses.data(), beside.poses.data(),
+                          alone.poses.size() * sizeof(float)),
+              0)
+        << "body poses differ";
+    EXPECT_EQ(alone.draws, beside.draws);
+    EXPECT_EQ(alone.frames, beside.frames);
+    EXPECT_EQ(alone.gameSeconds, beside.gameSeconds);
+    EXPECT_EQ(alone.touchesSeen, beside.touchesSeen);
+    EXPECT_EQ(alone.lastInstanceId, beside.lastInstanceId);
+}
+
+class TwoRuntimes : public ::testing::TestWithParam<RunCase> {
+protected:
+    void SetUp() override { Paths::SetAssetsDir(RAGSWING_SOURCE_DIR "/assets"); }
+    void TearDown() override { Paths::SetAssetsDir({}); }
+};
+
+TEST_P(TwoRuntimes, EachOnItsOwnThreadMatchesARunAloneBitForBit) {
+    const RunCase& c = GetParam();
+    const RunResult alone = PlayRun(c, 7);
+    ASSERT_TRUE(alone.loaded);
+    ASSERT_FALSE(alone.poses.empty()) << "the scene has no bodies to compare";
+
+    // Two runs at once: a shared clock, stream, world or id counter would show in either.
+    RunResult first, second;
+    std::thread a([&] { first = PlayRun(c, 7); });
+    std::thread b([&] { second = PlayRun(c, 7); });
+    a.join();
+    b.join();
+    ExpectSame(alone, first, "first thread");
+    ExpectSame(alone, second, "second thread");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, TwoRuntimes,
+    ::testing::Values(
+        RunCase{"PhysicsSample",
+                [] {
+                    RegisterSceneLoaders();
+                    return SceneLoader::Load("Scenes/PhysicsSample.scene.json");
+                },
+                300},
+        RunCase{"RagdollStage",
+                [] {
+                    pt::BuildStage();
+                    pt::Ragdoll ragdoll = pt::BuildRagdoll({0.3f, 4, 0.2f});
+                    ragdoll.parts[0]->SetAngularVelocity({2, 1, 0.5f});
+                    return true;
+                },
+                300}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(RuntimeCurrent, IsPerThreadAndRestoredWhenANestedRuntimeEnds) {
+    Runtime outer;
+    Time::SetTimeScale(0.5f);
+    {
+        Runtime inner;
+        EXPECT_EQ(Runtime::Current(), &inner);
+        EXPECT_EQ(Time::timeScale(), 1.0f) << "a new runtime has its own clock";
+        Runtime* seenOnThread = &inner;
+        std::thread([&] { seenOnThread = Runtime::Current(); }).join();
+        EXPECT_EQ(seenOnThread, nullptr) << "another thread sees no runtime";
+    }
+    EXPECT_EQ(Runtime::Current(), &outer);
+    EXPECT_EQ(Time::timeScale(), 0.5f);
+}
+
+TEST(RuntimeCurrent, SteppingOnAnotherThreadUsesTheRuntimesOwnState) {
+    Runtime rt;
+    Input::SetScreenSize({320, 480});
+    std::thread([&] {
+        Runtime::Scope scope(rt);
+        EXPECT_EQ(Input::screenSize().x, 320) << "the runtime's input, not the thread's own";
+        rt.Tick(0.02f);
+    }).join();
+    EXPECT_EQ(Time::frameCount(), 1);
+}
+
+}  // namespace
