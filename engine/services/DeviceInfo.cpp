@@ -3,25 +3,35 @@
 #include <sys/utsname.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <utility>
 
 namespace engine {
 
 namespace {
-std::optional<DeviceFacts>& Current() {
-    static std::optional<DeviceFacts> facts;
-    return facts;
+/// The device's facts are the whole process's; read from any runtime's thread.
+struct Facts {
+    std::mutex mutex;
+    std::optional<DeviceFacts> facts;
+};
+Facts& F() {
+    static Facts* f = new Facts();  // lives for the process
+    return *f;
 }
 }  // namespace
 
 const DeviceFacts& DeviceInfo::Get() {
-    if (!Current()) Current() = FromEnvironment();
-    return *Current();
+    Facts& f = F();
+    std::lock_guard lock(f.mutex);
+    if (!f.facts) f.facts = FromEnvironment();
+    return *f.facts;
 }
 
 void DeviceInfo::Set(const DeviceFacts& facts) {
-    Current() = facts;
+    Facts& f = F();
+    std::lock_guard lock(f.mutex);
+    f.facts = facts;
 }
 
 SystemLanguage DeviceInfo::LanguageFromLocale(const std::string& locale) {

@@ -5,27 +5,35 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "engine/base/RuntimeState.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 namespace {
-std::function<void(std::string_view, const nlohmann::json&)> g_listener;
-bool g_fileOutput = true;
+/// Where one runtime's events go: a solver's worlds listen and write no files.
+struct Sinks {
+    std::function<void(std::string_view, const nlohmann::json&)> listener;
+    bool fileOutput = true;
+};
+Sinks& S() {
+    return RuntimeState::Current().Get<Sinks>();
+}
 }  // namespace
 
 void EventLog::SetListener(std::function<void(std::string_view, const nlohmann::json&)> listener) {
-    g_listener = std::move(listener);
+    S().listener = std::move(listener);
 }
 
 void EventLog::SetFileOutput(bool enabled) {
-    g_fileOutput = enabled;
+    S().fileOutput = enabled;
 }
 
 void EventLog::Append(std::string_view stream, nlohmann::json record) {
     record["time"] = Time::timeAsDouble();
-    if (g_listener) g_listener(stream, record);
-    if (!g_fileOutput) return;
+    Sinks& sinks = S();
+    if (sinks.listener) sinks.listener(stream, record);
+    if (!sinks.fileOutput) return;
     std::filesystem::path dir = Paths::DataDir() / "analytics";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

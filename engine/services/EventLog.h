@@ -1,6 +1,7 @@
 #pragma once
 // Analytics and attribution as the desktop build keeps them: one JSON object per line in
 // <data dir>/analytics/<stream>.jsonl, so a run's events can be read back by tests and tools.
+// The listener and the file switch belong to the runtime current on the calling thread.
 
 #include <functional>
 #include <nlohmann/json.hpp>
