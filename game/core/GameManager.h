@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Coroutine.h"
-#include "game/core/SceneSingleton.h"
+#include "game/base/SceneSingleton.h"
 
 class GameManager : public SceneSingleton<GameManager> {
     RAGSWING_COMPONENT(GameManager, SceneSingleton<GameManager>)

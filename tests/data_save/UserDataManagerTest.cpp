@@ -1,7 +1,7 @@
 // The save as the scene's manager: created on demand, loaded once by the start-up chain with the
 // key from the settings, writing through the game's installed preferences.
 
-#include "game/data/UserDataManager.h"
+#include "game/data/save/UserDataManager.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/base/Settings.h"
 #include "engine/core/Runtime.h"
 #include "engine/storage/Preferences.h"
-#include "game/data/UserDataCodec.h"
+#include "game/data/save/UserDataCodec.h"
 #include "tests/base/ScopedEnv.h"
 #include "tests/base/TestDir.h"
 #include "tests/data_save/SaveFixtures.h"

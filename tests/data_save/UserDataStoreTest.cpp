@@ -1,7 +1,7 @@
 // The player's record in the preferences: first launch, repair, recovery from unreadable saves,
 // every operation saving at once, and saves that survive a kill.
 
-#include "game/data/UserDataStore.h"
+#include "game/data/save/UserDataStore.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "engine/storage/SqlitePreferences.h"
-#include "game/data/AES256Cipher.h"
-#include "game/data/UserDataCodec.h"
+#include "game/data/save/AES256Cipher.h"
+#include "game/data/save/UserDataCodec.h"
 #include "tests/base/LogCapture.h"
 #include "tests/base/TestDir.h"
 #include "tests/data_save/SaveFixtures.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/storage/Preferences.h"
 #include "game/core/GameManager.h"
-#include "game/data/UserDataManager.h"
+#include "game/data/save/UserDataManager.h"
 #include "game/services/AdMediationBridge.h"
 #include "game/services/AppEventsInit.h"
 #include "game/services/VKBannerAds.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/ItemDatas.h"
+#include "game/data/save/ItemDatas.h"
 
 struct UserData {
     /// The player has accepted the terms.

@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "game/data/BathRoomItemData.h"
-#include "game/data/BathRoomItemType.h"
-#include "game/data/CSVReaderParser.h"
-#include "game/data/CharacterData.h"
-#include "game/data/CommonData.h"
-#include "game/data/HorizontalBarData.h"
-#include "game/data/Reward.h"
-#include "game/data/StageClearReward.h"
-#include "game/data/StageData.h"
-#include "game/data/TrailEffectData.h"
+#include "game/base/BathRoomItemType.h"
+#include "game/data/tables/BathRoomItemData.h"
+#include "game/data/tables/CSVReaderParser.h"
+#include "game/data/tables/CharacterData.h"
+#include "game/data/tables/CommonData.h"
+#include "game/data/tables/HorizontalBarData.h"
+#include "game/data/tables/Reward.h"
+#include "game/data/tables/StageClearReward.h"
+#include "game/data/tables/StageData.h"
+#include "game/data/tables/TrailEffectData.h"
 
 /// A dictionary from int keys that enumerates its entries in insertion order (table row order).
 template <class T>

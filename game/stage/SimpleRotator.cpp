@@ -1,4 +1,4 @@
-#include "game/data/SimpleRotator.h"
+#include "game/stage/SimpleRotator.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Time.h"

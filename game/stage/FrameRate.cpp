@@ -1,4 +1,4 @@
-#include "game/data/FrameRate.h"
+#include "game/stage/FrameRate.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/FieldCodec.h"

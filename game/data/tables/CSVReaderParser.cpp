@@ -1,9 +1,6 @@
-#include "game/data/CSVReaderParser.h"
-
-#include <iconv.h>
+#include "game/data/tables/CSVReaderParser.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -12,6 +9,8 @@
 #include <unordered_map>
 
 #include <fmt/format.h>
+
+#include "engine/text/Encoding.h"
 
 namespace {
 
@@ -83,40 +82,6 @@ std::string SanitizeUtf8(std::string_view bytes, bool& replaced) {
         }
         bytes.remove_prefix(n);
     }
-    return out;
-}
-
-// Converts `bytes` from `encoding` to UTF-8 through iconv. Undecodable input becomes U+FFFD and
-// decoding resumes `unit` bytes further on. nullopt when iconv does not know the encoding.
-std::optional<std::string> IconvToUtf8(std::string_view bytes, const char* encoding,
-                                       std::size_t unit, bool& replaced) {
-    iconv_t cd = iconv_open("UTF-8", encoding);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string out;
-    std::string buffer(bytes.size() * 4 + 16, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    while (inLeft > 0) {
-        char* outPtr = buffer.data();
-        std::size_t outLeft = buffer.size();
-        const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer.data(), buffer.size() - outLeft);
-        if (rc != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        // EILSEQ (an invalid sequence) or EINVAL (a sequence cut off by the end of the file).
-        out += kReplacement;
-        replaced = true;
-        const std::size_t skip = std::min(unit, inLeft);
-        in += skip;
-        inLeft -= skip;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset the shift state
-    }
-    // Flush a pending shift state (UTF-7).
-    char* outPtr = buffer.data();
-    std::size_t outLeft = buffer.size();
-    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-    out.append(buffer.data(), buffer.size() - outLeft);
-    iconv_close(cd);
     return out;
 }
 
@@ -412,7 +377,7 @@ bool IsValidUtf8(std::string_view bytes) {
 DecodedText DecodeBytes(std::string_view bytes) {
     DecodedText out;
     struct Marked {
-        const char* iconvName;
+        const char* charset;
         std::size_t markLength;  // bytes dropped before decoding
         std::size_t unit;        // code unit size, the step after an undecodable unit
     };
@@ -430,7 +395,7 @@ DecodedText DecodeBytes(std::string_view bytes) {
             }
             marked = {"CP949", 0, 1};
             break;
-        // UTF-7's mark is longer than its first three bytes; iconv reads it as U+FEFF.
+        // UTF-7's mark is longer than its first three bytes; the converter reads it as U+FEFF.
         case TextEncoding::Utf7:
             marked = {"UTF-7", 0, 1};
             break;
@@ -447,22 +412,23 @@ DecodedText DecodeBytes(std::string_view bytes) {
             marked = {"UTF-32BE", 4, 4};
             break;
     }
-    out.encoding = marked.iconvName;
+    out.encoding = marked.charset;
     const std::string_view body = bytes.substr(marked.markLength);
-    std::optional<std::string> text =
-        IconvToUtf8(body, marked.iconvName, marked.unit, out.replacedBytes);
+    std::optional<engine::Encoding::Utf8Text> text =
+        engine::Encoding::ToUtf8(body, marked.charset, marked.unit);
     if (!text && out.encoding == "CP949") {
         out.encoding = "EUC-KR";
-        text = IconvToUtf8(body, "EUC-KR", 1, out.replacedBytes);
+        text = engine::Encoding::ToUtf8(body, "EUC-KR", 1);
     }
     if (!text) {
-        // This iconv lacks the encoding: keep what is readable rather than nothing.
+        // This system lacks the encoding: keep what is readable rather than nothing.
         out.encoding = "UTF-8";
         out.text = SanitizeUtf8(body, out.replacedBytes);
         return out;
     }
-    StripLeadingUtf8Bom(*text);
-    out.text = std::move(*text);
+    StripLeadingUtf8Bom(text->text);
+    out.text = std::move(text->text);
+    out.replacedBytes = text->replacedBytes;
     return out;
 }
 

@@ -1,4 +1,4 @@
-#include "game/core/InputManager.h"
+#include "game/base/InputManager.h"
 
 #include "engine/input/Input.h"
 

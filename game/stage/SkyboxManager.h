@@ -6,8 +6,8 @@
 
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
-#include "game/core/SceneSingleton.h"
-#include "game/data/SkyboxType.h"
+#include "game/base/SceneSingleton.h"
+#include "game/stage/SkyboxType.h"
 
 class SkyboxManager : public SceneSingleton<SkyboxManager> {
     RAGSWING_COMPONENT(SkyboxManager, SceneSingleton<SkyboxManager>)

@@ -1,4 +1,4 @@
-#include "game/data/DataManagerTables.h"
+#include "game/data/tables/DataManagerTables.h"
 
 #include <algorithm>
 #include <initializer_list>

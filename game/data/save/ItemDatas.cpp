@@ -1,6 +1,6 @@
-#include "game/data/ItemDatas.h"
+#include "game/data/save/ItemDatas.h"
 
-#include "game/data/UserDataJson.h"
+#include "game/data/save/UserDataJson.h"
 
 nlohmann::ordered_json ItemDatasToJson(const ItemDatas& item) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();

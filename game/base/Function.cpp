@@ -1,4 +1,4 @@
-#include "game/core/Function.h"
+#include "game/base/Function.h"
 
 #include <atomic>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "game/core/SceneSingleton.h"
-#include "game/core/Touch.h"
+#include "game/base/SceneSingleton.h"
+#include "game/base/Touch.h"
 
 class InputManager : public SceneSingleton<InputManager> {
     RAGSWING_COMPONENT(InputManager, SceneSingleton<InputManager>)

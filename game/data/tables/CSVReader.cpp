@@ -1,4 +1,4 @@
-#include "game/data/CSVReader.h"
+#include "game/data/tables/CSVReader.h"
 
 #include <filesystem>
 #include <optional>

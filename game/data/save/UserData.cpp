@@ -1,6 +1,6 @@
-#include "game/data/UserData.h"
+#include "game/data/save/UserData.h"
 
-#include "game/data/UserDataJson.h"
+#include "game/data/save/UserDataJson.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "engine/core/Component.h"
-#include "game/core/SceneSingleton.h"
-#include "game/data/UserDataStore.h"
+#include "game/base/SceneSingleton.h"
+#include "game/data/save/UserDataStore.h"
 
 class UserDataManager final : public SceneSingleton<UserDataManager>, public UserDataStore {
     RAGSWING_COMPONENT(UserDataManager, SceneSingleton<UserDataManager>)
@@ -20,7 +20,8 @@ public:
     /// Holds a new record until Load.
     UserDataManager();
 
-    /// Reads the stored record with the saveCipherKey setting, repairs it, saves it, then calls
-    /// `action` once. An unreadable or missing record never stops start-up (see UserDataStore).
+    /// Gives the loaded tables' draws the player's collection, reads the stored record with the
+    /// saveCipherKey setting, repairs it, saves it, then calls `action` once. An unreadable or
+    /// missing record never stops start-up (see UserDataStore).
     void Load(std::function<void()> action) override;
 };

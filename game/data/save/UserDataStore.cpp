@@ -1,12 +1,12 @@
-#include "game/data/UserDataStore.h"
+#include "game/data/save/UserDataStore.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "engine/base/Log.h"
-#include "game/data/AES256Cipher.h"
-#include "game/data/UserDataCodec.h"
+#include "game/data/save/AES256Cipher.h"
+#include "game/data/save/UserDataCodec.h"
 
 namespace Log = engine::Log;
 

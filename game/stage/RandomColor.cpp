@@ -1,4 +1,4 @@
-#include "game/data/RandomColor.h"
+#include "game/stage/RandomColor.h"
 
 #include "engine/core/FieldCodec.h"
 #include "engine/math/Random.h"

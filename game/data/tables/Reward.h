@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/data/RewardType.h"
+#include "game/base/RewardType.h"
 
 /// One slot of a reward box.
 struct Reward {

@@ -1,7 +1,7 @@
-#include "game/data/UserDataCodec.h"
+#include "game/data/save/UserDataCodec.h"
 
-#include "game/data/AES256Cipher.h"
-#include "game/data/BathRoomItemType.h"
+#include "game/base/BathRoomItemType.h"
+#include "game/data/save/AES256Cipher.h"
 
 namespace {
 

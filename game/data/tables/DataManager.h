@@ -8,11 +8,12 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/core/SceneSingleton.h"
-#include "game/data/DataManagerTables.h"
+#include "game/base/SceneSingleton.h"
+#include "game/data/tables/DataManagerTables.h"
 
 class DataManager final : public SceneSingleton<DataManager> {
     RAGSWING_COMPONENT(DataManager, SceneSingleton<DataManager>)
@@ -44,8 +45,9 @@ public:
     /// Coins of one coin pickup: always 10.
     int GetRandomGold() const { return tables_.GetRandomGold(); }
 
-    // ---- Random draws (engine::Random). Those that need the player's collection ask
-    // UserDataManager; the overloads taking a PlayerCollection are for tools and tests.
+    // ---- Random draws (engine::Random). Those that need the player's collection ask the one
+    // installed with SetPlayerCollection (the save's manager installs itself when it loads);
+    // the overloads taking a PlayerCollection are for tools and tests.
     const StageClearReward& GetStageClearReward() const { return tables_.GetStageClearReward(); }
     /// Character gauge gain, percent.
     int GetCharacterRatio() const { return tables_.GetCharacterRatio(); }
@@ -75,9 +77,12 @@ public:
     /// Data errors logged by the last Load (0 when every table loaded cleanly).
     int LoadErrorCount() const { return loadErrorCount_; }
 
+    /// Where the draws learn what the player owns. The tables sit below the save, so the save
+    /// hands its ownership tests down here; until then the player owns nothing.
+    void SetPlayerCollection(PlayerCollection player) { playerCollection_ = std::move(player); }
+
 private:
     void TableLoaded();
-    static PlayerCollection Player();
 
     /// Tables still to be loaded.
     int loadCount = 0;
@@ -87,4 +92,5 @@ private:
     std::vector<std::function<void()>> loadList;
     DataTables tables_;
     int loadErrorCount_ = 0;
+    PlayerCollection playerCollection_;
 };

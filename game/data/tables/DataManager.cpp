@@ -1,11 +1,10 @@
-#include "game/data/DataManager.h"
+#include "game/data/tables/DataManager.h"
 
 #include <string>
 
 #include "engine/base/Log.h"
 #include "engine/core/FieldCodec.h"
-#include "game/data/CSVReader.h"
-#include "game/data/UserDataManager.h"
+#include "game/data/tables/CSVReader.h"
 
 RAGSWING_REGISTER_COMPONENT(DataManager)
 
@@ -67,21 +66,10 @@ void DataManager::TableLoaded() {
     }
 }
 
-PlayerCollection DataManager::Player() {
-    PlayerCollection player;
-    UserDataManager* user = UserDataManager::instance();
-    if (user == nullptr) return player;  // quitting: nothing counts as owned
-    player.IsContainsCharacter = [user](int no) { return user->IsContainsCharacter(no); };
-    player.IsContainsADCharacter = [user](int no) { return user->IsContainsADCharacter(no); };
-    player.IsContainsHorizontalBar = [user](int no) { return user->IsContainsHorizontalBar(no); };
-    player.IsContainsTrailEffect = [user](int no) { return user->IsContainsTrailEffect(no); };
-    return player;
-}
-
 int DataManager::GetCharacterRewardIndex() const {
-    return tables_.GetCharacterRewardIndex(Player());
+    return tables_.GetCharacterRewardIndex(playerCollection_);
 }
 
 std::vector<Reward> DataManager::GetRandomRewardList() const {
-    return tables_.GetRandomRewardList(Player());
+    return tables_.GetRandomRewardList(playerCollection_);
 }

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/core/SceneSingleton.h"
-#include "game/data/CSVReaderParser.h"
+#include "game/base/SceneSingleton.h"
+#include "game/data/tables/CSVReaderParser.h"
 
 class CSVReader final : public SceneSingleton<CSVReader> {
     RAGSWING_COMPONENT(CSVReader, SceneSingleton<CSVReader>)

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/UserData.h"
+#include "game/data/save/UserData.h"
 
 /// Preference holding the player's record; empty until the first save.
 inline constexpr std::string_view GAME_DATA_KEY = "GameData";

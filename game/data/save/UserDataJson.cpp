@@ -1,4 +1,4 @@
-#include "game/data/UserDataJson.h"
+#include "game/data/save/UserDataJson.h"
 
 #include <cstdint>
 #include <limits>

@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "engine/storage/Preferences.h"
-#include "game/data/BathRoomItemType.h"
-#include "game/data/UserData.h"
+#include "game/base/BathRoomItemType.h"
+#include "game/data/save/UserData.h"
 
 class UserDataStore {
 public:

@@ -1,4 +1,4 @@
-#include "game/data/SkyboxManager.h"
+#include "game/stage/SkyboxManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/render/RenderSettings.h"
