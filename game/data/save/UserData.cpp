@@ -92,8 +92,9 @@ bool UserDataFromJson(std::string_view text, UserData& data, std::string& error)
         error = "currentCoin: negative (" + std::to_string(data.currentCoin) + ")";
         return false;
     }
-    if (data.currentKey < 0 || data.currentKey > 3) {
-        error = "currentKey: outside 0 to 3 (" + std::to_string(data.currentKey) + ")";
+    if (data.currentKey < 0 || data.currentKey > UserData::KEY_LIMIT) {
+        error = "currentKey: outside 0 to " + std::to_string(UserData::KEY_LIMIT) + " (" +
+                std::to_string(data.currentKey) + ")";
         return false;
     }
     if (data.currentCharacterRewardRatio < 0) {

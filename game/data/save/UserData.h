@@ -10,6 +10,9 @@
 #include "game/data/save/ItemDatas.h"
 
 struct UserData {
+    /// The most keys a record holds, whatever the tables say (the reward box needs at most 3).
+    static constexpr int KEY_LIMIT = 3;
+
     /// The player has accepted the terms.
     bool agreement = false;
     /// Stage number to play next (1 and up once loaded).
@@ -22,7 +25,7 @@ struct UserData {
     int currentTrailEffect = 0;
     /// Coins held.
     int currentCoin = 0;
-    /// Keys held, 0 to 3.
+    /// Keys held, 0 to KEY_LIMIT.
     int currentKey = 0;
     /// Character gauge, in percent.
     int currentCharacterRewardRatio = 0;

@@ -31,9 +31,12 @@ UserDataManager::UserDataManager() : UserDataStore(std::string()) {}
 
 void UserDataManager::Load(std::function<void()> action) {
     SetCipherKey(engine::Settings::Get().GetString("saveCipherKey"));
-    // The tables load first in the start-up chain; their draws learn from here what the player
-    // owns.
-    if (DataManager* data = DataManager::instance()) data->SetPlayerCollection(SavedCollection());
+    // The tables load first in the start-up chain: their key count caps the keys, and their draws
+    // learn from here what the player owns.
+    if (DataManager* data = DataManager::instance()) {
+        SetMaxKeyCount(data->MaxKeyCount());
+        data->SetPlayerCollection(SavedCollection());
+    }
     LoadAndRepair();
     if (action) action();
 }

@@ -20,8 +20,8 @@ public:
     /// Holds a new record until Load.
     UserDataManager();
 
-    /// Gives the loaded tables' draws the player's collection, reads the stored record with the
-    /// saveCipherKey setting, repairs it, saves it, then calls `action` once. An unreadable or
-    /// missing record never stops start-up (see UserDataStore).
+    /// Takes the key cap from the loaded tables (and gives their draws the player's collection),
+    /// reads the stored record with the saveCipherKey setting, repairs it, saves it, then calls
+    /// `action` once. An unreadable or missing record never stops start-up (see UserDataStore).
     void Load(std::function<void()> action) override;
 };

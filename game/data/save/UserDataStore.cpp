@@ -12,8 +12,6 @@ namespace Log = engine::Log;
 
 namespace {
 
-constexpr int kMaxKeys = 3;
-
 /// a + b kept within [0, largest int]: counters never wrap or go negative.
 int AddClamped(int a, int b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
@@ -35,6 +33,18 @@ engine::IPreferences& UserDataStore::Prefs() const {
 
 bool UserDataStore::KeyUsable() const {
     return cipherKey_.size() == AES256Cipher::KEY_SIZE;
+}
+
+void UserDataStore::SetMaxKeyCount(int count) {
+    if (count >= 1 && count <= UserData::KEY_LIMIT) {
+        maxKeyCount_ = count;
+        return;
+    }
+    Log::Warning(
+        "save: Table/Table_Common row MaxKeyCount, field Value: {} is outside 1 to {} (missing or "
+        "broken tables); keys are kept up to {}",
+        count, UserData::KEY_LIMIT, UserData::KEY_LIMIT);
+    maxKeyCount_ = UserData::KEY_LIMIT;
 }
 
 // ---- Load and save ------------------------------------------------------------------------------
@@ -149,7 +159,7 @@ bool UserDataStore::UseCoin(int value) {
 }
 
 void UserDataStore::AddKey(int count) {
-    userData_.currentKey = std::min(AddClamped(userData_.currentKey, count), kMaxKeys);
+    userData_.currentKey = std::min(AddClamped(userData_.currentKey, count), maxKeyCount_);
     Save();
 }
 

@@ -38,6 +38,13 @@ public:
     /// Replaces the cipher key (the manager takes it from the settings when it loads).
     void SetCipherKey(std::string cipherKey) { cipherKey_ = std::move(cipherKey); }
 
+    /// Sets how many keys AddKey keeps at most: the common table's MaxKeyCount (the manager takes
+    /// it from the loaded tables). A count outside 1 to UserData::KEY_LIMIT, as missing or broken
+    /// tables give, keeps UserData::KEY_LIMIT and is logged once, naming the table and the value.
+    void SetMaxKeyCount(int count);
+    /// The most keys AddKey keeps: UserData::KEY_LIMIT until SetMaxKeyCount.
+    int MaxKeyCount() const { return maxKeyCount_; }
+
     /// Reads the stored record (or recovers, see above), repairs it, saves it and refreshes the
     /// backup. Returns where the record came from.
     LoadSource LoadAndRepair();
@@ -69,7 +76,7 @@ public:
     /// Spends `value` coins when that many are held: saves and returns true. Otherwise (or for a
     /// negative value) changes nothing and returns false.
     bool UseCoin(int value);
-    /// Adds (or with a negative count removes) keys, keeping 0 to 3. Saves.
+    /// Adds (or with a negative count removes) keys, keeping 0 to MaxKeyCount. Saves.
     void AddKey(int count);
     /// Spends one key. With no key held nothing changes (logged as a warning). Saves.
     void UseKey();
@@ -112,5 +119,6 @@ private:
 
     std::string cipherKey_;
     engine::IPreferences* preferences_;
+    int maxKeyCount_ = UserData::KEY_LIMIT;
     bool writeFailureLogged_ = false;
 };
