@@ -27,6 +27,11 @@
 
 RAGSWING_REGISTER_COMPONENT(GameManager)
 
+void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
+    t.Field("loadDelay", &GameManager::loadDelay)
+        .Field("agreementDelay", &GameManager::agreementDelay);
+}
+
 namespace Log = engine::Log;
 
 bool GameManager::Init() {
@@ -56,7 +61,7 @@ void GameManager::InitAttribution(const std::string& appToken) {
 void GameManager::Start() {
     AdMediationBridge::instance()->Initialize();
     Delay(
-        0.5f, [this] { Load([this] { LoadComplete(); }); }, this);
+        loadDelay, [this] { Load([this] { LoadComplete(); }); }, this);
 }
 
 engine::CoroutineHandle GameManager::Delay(float time, std::function<void()> action,
@@ -115,7 +120,7 @@ void GameManager::LoadComplete() {
     Log::Info("start-up: every manager is ready; stage {}", currentStageNo);
     engine::RunReport::Set("startupSeconds", engine::Time::timeAsDouble());
     Delay(
-        0.5f,
+        agreementDelay,
         [this] {
             if (UserDataManager::instance()->Agreement()) {
                 Continuation();

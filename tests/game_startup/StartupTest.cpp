@@ -90,6 +90,26 @@ TEST(Startup, AFirstLaunchWaitsAtTheAgreementAndStartsAtStageOne) {
     EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
 }
 
+TEST(Startup, TheTwoWaitsAreTheScenesToSet) {
+    // The lobby of a returning player comes after both waits and the app-events service's start.
+    const struct {
+        float loadDelay, agreementDelay;
+    } cases[] = {{0.5f, 0.5f}, {0.2f, 0.1f}, {1.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loadDelay << " s, then " << c.agreementDelay << " s");
+        Game g;
+        SaveBefore([](UserDataStore& s) { s.SetAgreement(true); });
+        GameManager* gm = g.Start();
+        gm->loadDelay = c.loadDelay;
+        gm->agreementDelay = c.agreementDelay;
+        const float appEvents = AppEventsInit::instance()->initDelay;
+        float t =
+            g.RunUntil([] { return UIManager::instance()->currentStep() == GameStep::Lobby; });
+        EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
+        EXPECT_NEAR(t, c.loadDelay + c.agreementDelay + appEvents, 3 / 60.0f);
+    }
+}
+
 TEST(Startup, AnAppEventsServiceThatNeverAnswersTimesOut) {
     Game g;
     SaveBefore([](UserDataStore& s) { s.SetAgreement(true); });
