@@ -21,7 +21,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/render/CanvasOverlay.h"
-#include "game/core/Function.h"
+#include "game/base/Function.h"
 
 namespace ragswing {
 

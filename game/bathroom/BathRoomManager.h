@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/core/SceneSingleton.h"
+#include "game/base/SceneSingleton.h"
 
 class BathRoomManager : public SceneSingleton<BathRoomManager> {
     RAGSWING_COMPONENT(BathRoomManager, SceneSingleton<BathRoomManager>)

@@ -10,21 +10,27 @@
 #include "engine/core/Time.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/EventLog.h"
+#include "game/base/Delay.h"
+#include "game/base/InputManager.h"
 #include "game/bathroom/BathRoomManager.h"
-#include "game/core/InputManager.h"
-#include "game/data/CSVReader.h"
-#include "game/data/DataManager.h"
 #include "game/data/ResourceManager.h"
-#include "game/data/SkyboxManager.h"
-#include "game/data/UserDataManager.h"
+#include "game/data/save/UserDataManager.h"
+#include "game/data/tables/CSVReader.h"
+#include "game/data/tables/DataManager.h"
 #include "game/flight/TrajectoryManager.h"
 #include "game/goal/EffectManager.h"
 #include "game/services/AdMediationBridge.h"
 #include "game/services/AppEventsInit.h"
 #include "game/services/VKBannerAds.h"
+#include "game/stage/SkyboxManager.h"
 #include "game/ui/UIManager.h"
 
 RAGSWING_REGISTER_COMPONENT(GameManager)
+
+void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
+    t.Field("loadDelay", &GameManager::loadDelay)
+        .Field("agreementDelay", &GameManager::agreementDelay);
+}
 
 namespace Log = engine::Log;
 
@@ -55,20 +61,12 @@ void GameManager::InitAttribution(const std::string& appToken) {
 void GameManager::Start() {
     AdMediationBridge::instance()->Initialize();
     Delay(
-        0.5f, [this] { Load([this] { LoadComplete(); }); }, this);
+        loadDelay, [this] { Load([this] { LoadComplete(); }); }, this);
 }
 
 engine::CoroutineHandle GameManager::Delay(float time, std::function<void()> action,
                                            const engine::Component* owner) {
-    engine::Ref<engine::Component> guard(const_cast<engine::Component*>(owner));
-    const bool owned = owner != nullptr;
-    return StartCoroutine([](float seconds, std::function<void()> act,
-                             engine::Ref<engine::Component> who,
-                             bool hasOwner) -> engine::Coroutine {
-        co_await engine::WaitForSeconds{seconds};
-        if (hasOwner && !who) co_return;  // the asking component is gone: its action must not run
-        if (act) act();
-    }(time, std::move(action), std::move(guard), owned));
+    return StartDelay(*this, time, std::move(action), owner);
 }
 
 void GameManager::Load(std::function<void()> action) {
@@ -122,7 +120,7 @@ void GameManager::LoadComplete() {
     Log::Info("start-up: every manager is ready; stage {}", currentStageNo);
     engine::RunReport::Set("startupSeconds", engine::Time::timeAsDouble());
     Delay(
-        0.5f,
+        agreementDelay,
         [this] {
             if (UserDataManager::instance()->Agreement()) {
                 Continuation();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Coroutine.h"
-#include "game/core/SceneSingleton.h"
+#include "game/base/SceneSingleton.h"
 
 class GameManager : public SceneSingleton<GameManager> {
     RAGSWING_COMPONENT(GameManager, SceneSingleton<GameManager>)
@@ -40,6 +40,13 @@ public:
 
     /// The stage number being played (restored at start-up, at least 1).
     int currentStageNo = 0;
+
+    /// Seconds from the first frame to the start of the load chain (scene data).
+    float loadDelay = 0.5f;
+    /// Seconds from the end of the load chain to the agreement gate (scene data).
+    float agreementDelay = 0.5f;
+
+    static void Reflect(engine::TypeBuilder<GameManager>& t);
 
     /// Which managers have reported, in report order (start-up logging and tests).
     const std::vector<std::string>& loadReports() const { return loadReports_; }

@@ -2,8 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Resources.h"
-#include "game/data/DataManager.h"
-#include "game/data/UserDataManager.h"
+#include "game/data/save/UserDataManager.h"
+#include "game/data/tables/DataManager.h"
 
 RAGSWING_REGISTER_COMPONENT(ResourceManager)
 

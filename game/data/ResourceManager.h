@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/ui/Sprite.h"
-#include "game/core/SceneSingleton.h"
+#include "game/base/SceneSingleton.h"
 
 class ResourceManager : public SceneSingleton<ResourceManager> {
     RAGSWING_COMPONENT(ResourceManager, SceneSingleton<ResourceManager>)

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/core/SceneSingleton.h"
+#include "game/base/SceneSingleton.h"
 
 class TrajectoryManager : public SceneSingleton<TrajectoryManager> {
     RAGSWING_COMPONENT(TrajectoryManager, SceneSingleton<TrajectoryManager>)

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/core/SceneSingleton.h"
+#include "game/base/SceneSingleton.h"
 
 class EffectManager : public SceneSingleton<EffectManager> {
     RAGSWING_COMPONENT(EffectManager, SceneSingleton<EffectManager>)

@@ -3,7 +3,7 @@
 // videos). Start-up initialises it and shows the banner; the ads themselves come with the ads
 // issue.
 
-#include "game/core/SceneSingleton.h"
+#include "game/base/SceneSingleton.h"
 
 class AdMediationBridge : public SceneSingleton<AdMediationBridge> {
     RAGSWING_COMPONENT(AdMediationBridge, SceneSingleton<AdMediationBridge>)

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "game/core/SceneSingleton.h"
+#include "game/base/SceneSingleton.h"
 
 class AppEventsInit : public SceneSingleton<AppEventsInit> {
     RAGSWING_COMPONENT(AppEventsInit, SceneSingleton<AppEventsInit>)

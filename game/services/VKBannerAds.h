@@ -2,7 +2,7 @@
 // VKBannerAds: the cross-promotion banner of the maker's other apps. Start-up shows it; the
 // banner list download and display come with the ads issue.
 
-#include "game/core/SceneSingleton.h"
+#include "game/base/SceneSingleton.h"
 
 class VKBannerAds : public SceneSingleton<VKBannerAds> {
     RAGSWING_COMPONENT(VKBannerAds, SceneSingleton<VKBannerAds>)

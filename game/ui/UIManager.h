@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/core/SceneSingleton.h"
+#include "game/base/SceneSingleton.h"
 #include "game/ui/GameStep.h"
 #include "game/ui/UIParameter.h"
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "game/data/Reward.h"
+#include "game/data/tables/Reward.h"
 
 using UIParameter =
     std::variant<bool, int32_t, std::string, std::vector<Reward>, std::function<void()>>;

@@ -1,6 +1,6 @@
 // The vector helpers against values worked out by hand.
 
-#include "game/core/Function.h"
+#include "game/base/Function.h"
 
 #include <gtest/gtest.h>
 

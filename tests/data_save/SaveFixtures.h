@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "game/data/UserData.h"
+#include "game/data/save/UserData.h"
 
 namespace save_test {
 

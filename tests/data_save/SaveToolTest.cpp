@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/storage/SqlitePreferences.h"
-#include "game/data/UserDataCodec.h"
+#include "game/data/save/UserDataCodec.h"
 #include "tests/base/ScopedEnv.h"
 #include "tests/base/TestDir.h"
 #include "tests/data_save/SaveFixtures.h"

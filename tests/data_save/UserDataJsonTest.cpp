@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/data/AES256Cipher.h"
-#include "game/data/UserData.h"
-#include "game/data/UserDataCodec.h"
+#include "game/data/save/AES256Cipher.h"
+#include "game/data/save/UserData.h"
+#include "game/data/save/UserDataCodec.h"
 #include "tests/data_save/SaveFixtures.h"
 
 namespace {

@@ -1,17 +1,21 @@
 // The save as the scene's manager: created on demand, loaded once by the start-up chain with the
 // key from the settings, writing through the game's installed preferences.
 
-#include "game/data/UserDataManager.h"
+#include "game/data/save/UserDataManager.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/Paths.h"
 #include "engine/base/Settings.h"
 #include "engine/core/Runtime.h"
 #include "engine/storage/Preferences.h"
-#include "game/data/UserDataCodec.h"
+#include "game/data/save/UserDataCodec.h"
+#include "game/data/tables/CSVReader.h"
+#include "game/data/tables/DataManager.h"
 #include "tests/base/ScopedEnv.h"
 #include "tests/base/TestDir.h"
 #include "tests/data_save/SaveFixtures.h"
@@ -69,6 +73,24 @@ TEST_F(UserDataManagerTest, WithoutAStoredRecordStartsTheFirstLaunchRecord) {
     EXPECT_EQ(1, UserDataManager::instance()->CurrentStageNo());
     EXPECT_TRUE(UserDataManager::instance()->IsContainsTrailEffect(0));
     EXPECT_TRUE(engine::PlayerPrefs::HasKey(GAME_DATA_KEY));
+}
+
+TEST_F(UserDataManagerTest, KeysStopAtTheLoadedTablesKeyCount) {
+    // Only the common table, with a reward box that opens at two keys.
+    std::filesystem::create_directories(dir / "StreamingAssets/Table");
+    std::ofstream(dir / "StreamingAssets/Table/Table_Common.csv") << "Name,Value\nMaxKeyCount,2\n";
+    engine::Paths::SetAssetsDir(dir.path());
+    CSVReader::ResetForTests();
+    DataManager::ResetForTests();
+    engine::Log::SetLevel(engine::LogLevel::Off);  // the six missing tables, logged by name
+    DataManager::instance()->Load({});
+    engine::Log::SetLevel(engine::LogLevel::Info);
+    engine::Paths::SetAssetsDir({});
+
+    UserDataManager* user = UserDataManager::instance();
+    user->Load({});
+    user->AddKey(3);
+    EXPECT_EQ(2, user->GetKey());
 }
 
 }  // namespace

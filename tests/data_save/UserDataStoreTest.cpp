@@ -1,7 +1,7 @@
 // The player's record in the preferences: first launch, repair, recovery from unreadable saves,
 // every operation saving at once, and saves that survive a kill.
 
-#include "game/data/UserDataStore.h"
+#include "game/data/save/UserDataStore.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "engine/storage/SqlitePreferences.h"
-#include "game/data/AES256Cipher.h"
-#include "game/data/UserDataCodec.h"
+#include "game/data/save/AES256Cipher.h"
+#include "game/data/save/UserDataCodec.h"
 #include "tests/base/LogCapture.h"
 #include "tests/base/TestDir.h"
 #include "tests/data_save/SaveFixtures.h"
@@ -327,6 +328,36 @@ TEST_F(UserDataStoreTest, CountersStayWithinTheirLimits) {
         EXPECT_EQ(c.gauge, store.GetCharacterRewardRatio());
         // Whatever the counters did, the next launch reads the save back.
         EXPECT_EQ(Source::Stored, store.LoadAndRepair());
+    }
+}
+
+TEST_F(UserDataStoreTest, KeysStopAtTheTablesKeyCountOrThreeWhenItIsUnusable) {
+    const struct {
+        const char* name;
+        std::optional<int> maxKeyCount;  // nullopt: never set, as tools use the store
+        int keys;
+        bool logged;
+    } cases[] = {
+        {"never set", std::nullopt, 3, false},
+        {"the table's 2", 2, 2, false},
+        {"the table's 1", 1, 1, false},
+        {"no tables (0)", 0, 3, true},
+        {"above what a record holds", 5, 3, true},
+        {"negative", -1, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.DeleteAll();
+        UserDataStore fresh{std::string(TEST_KEY), &prefs};
+        LogCapture log;
+        if (c.maxKeyCount) fresh.SetMaxKeyCount(*c.maxKeyCount);
+        fresh.LoadAndRepair();
+        fresh.AddKey(5);
+        EXPECT_EQ(c.keys, fresh.GetKey());
+        EXPECT_EQ(c.keys, DecodeOrFail(prefs.GetString(GAME_DATA_KEY)).currentKey);
+        EXPECT_EQ(c.logged, log.Has(LogLevel::Warning, {"Table/Table_Common", "MaxKeyCount",
+                                                        "Value", "keys are kept up to 3"}))
+            << log.AllText();
     }
 }
 

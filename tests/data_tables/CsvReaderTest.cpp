@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/CSVReaderParser.h"
+#include "game/data/tables/CSVReaderParser.h"
 
 namespace {
 

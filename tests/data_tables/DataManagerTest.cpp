@@ -17,9 +17,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/math/Random.h"
 #include "engine/storage/Preferences.h"
-#include "game/data/CSVReader.h"
-#include "game/data/DataManager.h"
-#include "game/data/UserDataManager.h"
+#include "game/data/save/UserDataManager.h"
+#include "game/data/tables/CSVReader.h"
+#include "game/data/tables/DataManager.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/math/Random.h"
-#include "game/data/DataManagerTables.h"
+#include "game/data/tables/DataManagerTables.h"
 
 namespace {
 

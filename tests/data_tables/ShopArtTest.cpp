@@ -19,9 +19,9 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/ui/Sprite.h"
-#include "game/data/CSVReader.h"
-#include "game/data/DataManager.h"
 #include "game/data/ResourceManager.h"
+#include "game/data/tables/CSVReader.h"
+#include "game/data/tables/DataManager.h"
 
 namespace fs = std::filesystem;
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "game/data/InitLoadingLocalize.h"
-#include "game/data/SimpleRotator.h"
+#include "game/stage/SimpleRotator.h"
 
 using namespace engine;
 
@@ -63,8 +63,8 @@ TEST(SimpleRotator, TurnsTenDegreesPerSecondWhateverTheFrameRate) {
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
-#include "game/data/RandomColor.h"
-#include "game/data/SkyboxManager.h"
+#include "game/stage/RandomColor.h"
+#include "game/stage/SkyboxManager.h"
 
 namespace {
 

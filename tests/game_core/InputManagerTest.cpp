@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouches.h"
-#include "game/core/InputManager.h"
+#include "game/base/InputManager.h"
 
 using namespace engine;
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Runtime.h"
-#include "game/core/SceneSingleton.h"
-#include "game/core/Singleton.h"
+#include "game/base/SceneSingleton.h"
+#include "game/base/Singleton.h"
 
 using namespace engine;
 

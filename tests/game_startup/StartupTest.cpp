@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/storage/Preferences.h"
 #include "game/core/GameManager.h"
-#include "game/data/UserDataManager.h"
+#include "game/data/save/UserDataManager.h"
 #include "game/services/AdMediationBridge.h"
 #include "game/services/AppEventsInit.h"
 #include "game/services/VKBannerAds.h"
@@ -84,6 +84,26 @@ TEST(Startup, AFirstLaunchWaitsAtTheAgreementAndStartsAtStageOne) {
     ASSERT_NE(go, nullptr);
     (*go)();
     EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
+}
+
+TEST(Startup, TheTwoWaitsAreTheScenesToSet) {
+    // The lobby of a returning player comes after both waits and the app-events service's start.
+    const struct {
+        float loadDelay, agreementDelay;
+    } cases[] = {{0.5f, 0.5f}, {0.2f, 0.1f}, {1.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loadDelay << " s, then " << c.agreementDelay << " s");
+        Game g;
+        SaveBefore([](UserDataStore& s) { s.SetAgreement(true); });
+        GameManager* gm = g.Start();
+        gm->loadDelay = c.loadDelay;
+        gm->agreementDelay = c.agreementDelay;
+        const float appEvents = AppEventsInit::instance()->initDelay;
+        float t =
+            g.RunUntil([] { return UIManager::instance()->currentStep() == GameStep::Lobby; });
+        EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
+        EXPECT_NEAR(t, c.loadDelay + c.agreementDelay + appEvents, 3 / 60.0f);
+    }
 }
 
 TEST(Startup, AnAppEventsServiceThatNeverAnswersTimesOut) {

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "game/data/save/UserData.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -283,7 +285,7 @@ void CheckCommon(TableChecker& t) {
         if (!TableChecker::Int(row, r, "Value", value)) return;
         values[name] = value;
         int low = 0, high = INT32_MAX;
-        if (name == "MaxKeyCount") low = 1, high = 3;  // the save holds at most 3 keys
+        if (name == "MaxKeyCount") low = 1, high = UserData::KEY_LIMIT;  // what a record holds
         if (name == "X3ADRatio" || name == "X4ADRatio" || name == "X5ADRatio" ||
             name == "CharacterGaugeMin" || name == "CharacterGaugeMax") {
             high = 100;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataManagerTables.h"
+#include "game/data/tables/DataManagerTables.h"
 
 struct DataCheckOptions {
     /// Folder holding Table_Stage.csv and the other tables.

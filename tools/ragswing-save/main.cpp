@@ -27,10 +27,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Settings.h"
 #include "engine/storage/SqlitePreferences.h"
-#include "game/data/AES256Cipher.h"
-#include "game/data/UserData.h"
-#include "game/data/UserDataCodec.h"
-#include "game/data/UserDataStore.h"
+#include "game/data/save/AES256Cipher.h"
+#include "game/data/save/UserData.h"
+#include "game/data/save/UserDataCodec.h"
+#include "game/data/save/UserDataStore.h"
 
 namespace fs = std::filesystem;
 
