@@ -80,8 +80,6 @@ TEST_F(UserDataManagerTest, KeysStopAtTheLoadedTablesKeyCount) {
     std::filesystem::create_directories(dir / "StreamingAssets/Table");
     std::ofstream(dir / "StreamingAssets/Table/Table_Common.csv") << "Name,Value\nMaxKeyCount,2\n";
     engine::Paths::SetAssetsDir(dir.path());
-    CSVReader::ResetForTests();
-    DataManager::ResetForTests();
     engine::Log::SetLevel(engine::LogLevel::Off);  // the six missing tables, logged by name
     DataManager::instance()->Load({});
     engine::Log::SetLevel(engine::LogLevel::Info);
