@@ -21,7 +21,6 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/render/CanvasOverlay.h"
-#include "game/base/Function.h"
 
 namespace ragswing {
 
@@ -63,9 +62,8 @@ bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error
     s.runtime = &runtime;
     s.rendering = !o.headless;
 
-    // Physics: the world of this run, and the game's helpers read its gravity.
+    // Physics: the world of this run (the game's helpers read its gravity).
     PhysicsSystem::Install(runtime);
-    Function::SetWorldGravitySource(&Physics::gravity);
     // The UI canvas: touches to buttons and sliders (headless runs too), the over-UI test.
     ui::CanvasSystem* canvas = runtime.EmplaceSystem<ui::CanvasSystem>();
 

@@ -1,21 +1,12 @@
 #include "game/base/Function.h"
 
-#include <atomic>
 #include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/math/Quaternion.h"
+#include "engine/physics/Physics.h"
 
 using namespace engine;
-
-namespace {
-
-/// The stage gravity the game uses when a stage does not set its own.
-constexpr Vector3 kDefaultGravity{0.0f, -9.8f, 0.0f};
-
-std::atomic<Vector3 (*)()> g_gravitySource{nullptr};
-
-}  // namespace
 
 Vector3 Function::GetRotateVector(float angle, Vector3 standard, Vector3 vector) {
     return Quaternion::AngleAxis(angle, standard) * vector;
@@ -76,10 +67,5 @@ Vector3 Function::CalculatePerfectSpeed(Vector3 startPosition, Vector3 highestPo
 }
 
 Vector3 Function::WorldGravity() {
-    auto source = g_gravitySource.load(std::memory_order_acquire);
-    return source != nullptr ? source() : kDefaultGravity;
-}
-
-void Function::SetWorldGravitySource(Vector3 (*source)()) {
-    g_gravitySource.store(source, std::memory_order_release);
+    return Physics::gravity();
 }

@@ -51,10 +51,7 @@ public:
                                                  engine::Vector3 destPosition,
                                                  engine::Vector3 gravity);
 
-    /// The physics world's gravity as the helpers above read it (world units per second squared).
+    /// The gravity of the current runtime's physics world, which the stage sets per stage (world
+    /// units per second squared); the project's default gravity outside any runtime.
     static engine::Vector3 WorldGravity();
-    /// Installs where the world gravity is read from (the physics world's global setting, which
-    /// the stage sets per stage). Until one is installed, or after passing nullptr, the world
-    /// gravity is the game's default (0, -9.8, 0).
-    static void SetWorldGravitySource(engine::Vector3 (*source)());
 };

@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#include "engine/core/Runtime.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+
 using engine::Ray;
 using engine::Vector3;
 
@@ -21,17 +25,13 @@ void ExpectNear(Vector3 expected, Vector3 actual, float tol = kTol) {
     EXPECT_NEAR(expected.z, actual.z, tol);
 }
 
-/// Installs a world gravity for one test and removes it afterwards.
-class WorldGravity {
-public:
+/// A runtime whose physics world has the given gravity, as a stage sets it.
+struct WorldGravity {
     explicit WorldGravity(Vector3 g) {
-        value = g;
-        Function::SetWorldGravitySource([] { return value; });
+        engine::PhysicsSystem::Install(runtime);
+        engine::Physics::SetGravity(g);
     }
-    ~WorldGravity() { Function::SetWorldGravitySource(nullptr); }
-
-private:
-    static inline Vector3 value;
+    engine::Runtime runtime;
 };
 
 // ---- GetRotateVector ----------------------------------------------------------------------------
@@ -238,8 +238,13 @@ TEST(FunctionCalculatePerfectSpeed, NoArcGivesZeroInsteadOfNaN) {
     ExpectNear({0, 0, 0}, up);
 }
 
-TEST(FunctionCalculatePerfectSpeed, WorldGravityFormReadsTheInstalledGravity) {
+TEST(FunctionCalculatePerfectSpeed, WorldGravityFormReadsTheCurrentRuntimesWorld) {
     WorldGravity g10({0, -10, 0});
+    ExpectNear({5, 10, 0}, Function::CalculatePerfectSpeed({0, 0, 0}, {0, 5, 0}, {10, 0, 0}));
+    {
+        WorldGravity g40({0, -40, 0});  // another stage's world, current while it lives
+        ExpectNear({10, 20, 0}, Function::CalculatePerfectSpeed({0, 0, 0}, {0, 5, 0}, {10, 0, 0}));
+    }
     ExpectNear({5, 10, 0}, Function::CalculatePerfectSpeed({0, 0, 0}, {0, 5, 0}, {10, 0, 0}));
 }
 
