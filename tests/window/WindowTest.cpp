@@ -18,13 +18,13 @@
 #include "engine/image/Image.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouches.h"
-#include "engine/platform/RunWindowed.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/runner/RunLoop.h"
 #include "tests/window/Showcase.h"
 
 namespace {
@@ -297,18 +297,23 @@ TEST(DeveloperOverlay, DrawsOverTheSceneOnlyWhenShown) {
 
 namespace {
 
-TEST(RunWindowed, RunsTheFramesAskedAndWritesTheLastOneAsPng) {
-    std::string png = OutDir() + "/run_windowed.png";
+TEST(RunLoop, RunsTheFramesAskedOffscreenAndWritesTheLastOneAsPng) {
+    std::string png = OutDir() + "/run_loop.png";
     std::filesystem::remove(png);
     {
         engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
         ASSERT_TRUE(showcase::Load());
-        engine::RunWindowedOptions o;
+        engine::RunOptions o;
+        o.headless = false;
         o.window.offscreen = true;
         o.screenshotPath = png;
         o.maxFrames = 5;
-        EXPECT_EQ(engine::RunWindowed(runtime, o), 0);
+        const engine::RunResult r = engine::RunLoop(runtime, o);
+        EXPECT_EQ(r.ended, engine::RunEnd::FrameLimit);
+        EXPECT_EQ(r.frames, 5);
+        EXPECT_TRUE(r.screenshotWritten) << r.error;
         EXPECT_EQ(engine::Time::frameCount(), 5);
+        EXPECT_FLOAT_EQ(engine::Time::time(), 5.0f / 60) << "offscreen frames step a fixed time";
     }
     engine::RenderSettings::ResetForTests();
     engine::Resources::UnloadAll();
