@@ -161,6 +161,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         result.message = app.help();
         return result;
     } catch (const CLI::ParseError& e) {
+        const std::vector<std::string> rest = app.remaining();
+        if (dynamic_cast<const CLI::ExtrasError*>(&e) && !rest.empty()) {
+            const std::string& first = rest.front();
+            return refuse(first[0] == '-' ? "unknown option " + first
+                                          : "unexpected argument \"" + first + "\"");
+        }
         return refuse(e.what());
     }
     for (const CLI::Option* option : app.get_options())
