@@ -108,7 +108,21 @@ struct SqlitePreferences::Db {
 
     // Opens the file read-only and reads every value into `cache`, changing nothing on disk.
     OpenResult OpenReadOnly(const fs::path& file, MemoryPreferences& cache, std::string& error) {
-        if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+        // Without a write-ahead log every value is in the file itself: opened as immutable,
+        // SQLite makes no log or index file beside it. With one (a running or crashed game) the
+        // log is read too, and it is already there.
+        std::error_code ec;
+        const bool logged = fs::exists(Suffixed(file, "-wal"), ec);
+        std::string uri = "file:";
+        for (char c : file.string()) {
+            if (c == '?' || c == '#' || c == '%')
+                uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+            else
+                uri += c;
+        }
+        uri += logged ? "?mode=ro" : "?mode=ro&immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &handle,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                             nullptr) != SQLITE_OK) {
             error = Message();
             return OpenResult::Failed;
