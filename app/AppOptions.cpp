@@ -1,10 +1,10 @@
 #include "app/AppOptions.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fmt/format.h>
 #include <limits>
 
 namespace ragswing {
@@ -63,8 +63,8 @@ std::optional<double> ParseNumber(const std::string& option, const std::string& 
     }
     if (!std::isfinite(*value) && !rule.whole) {
         // nan never ends a run and inf never arrives: no run limit or setting takes them.
-        error = fmt::format("{}: \"{}\" is not a finite number; {}", option, text,
-                            RangeWords(rule));
+        error =
+            fmt::format("{}: \"{}\" is not a finite number; {}", option, text, RangeWords(rule));
         return std::nullopt;
     }
     if (*value < rule.min || *value > rule.max) {
@@ -141,10 +141,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_option("--scene", o.scene,
                    "Run this scene file (a path, or one below assets/ such as "
                    "Scenes/Sample.scene.json) instead of the game");
-    auto* sizeOption = app.add_option(
-        "--size", size,
-        fmt::format("Window size WxH in pixels (default 540x960; {} to {} per side)", kMinSide,
-                    kMaxSide));
+    auto* sizeOption =
+        app.add_option("--size", size,
+                       fmt::format("Window size WxH in pixels (default 540x960; {} to {} per side)",
+                                   kMinSide, kMaxSide));
     auto* screenshotOption =
         app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG to FILE at exit");
     app.add_flag("--offscreen", o.offscreen, "Render without a window (no display needed)");
@@ -170,7 +170,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         return refuse(e.what());
     }
     for (const CLI::Option* option : app.get_options())
-        if (option->count() > 1) return refuse(option->get_name() + " is given twice; give it once");
+        if (option->count() > 1)
+            return refuse(option->get_name() + " is given twice; give it once");
 
     std::string error;
     if (*secondsOption) {
@@ -190,8 +191,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     }
     if (*sizeOption && !ParseSize(size, o.width, o.height, error)) return refuse(error);
     if (*dataOption && o.dataDir.empty())
-        return refuse("--data-dir: the folder name is empty (leave the option out for the "
-                      "default folder)");
+        return refuse(
+            "--data-dir: the folder name is empty (leave the option out for the "
+            "default folder)");
     if (*scriptOption) {
         std::error_code ec;
         if (!fs::is_regular_file(o.script, ec))

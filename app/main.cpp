@@ -66,7 +66,8 @@ int Run(ragswing::AppOptions o) {
     }
     auto prefs = SqlitePreferences::OpenDefault();
     if (!prefs->IsPersistent()) {
-        std::fprintf(stderr, "ragswing: cannot keep the player's progress in %s (the log says why)\n",
+        std::fprintf(stderr,
+                     "ragswing: cannot keep the player's progress in %s (the log says why)\n",
                      prefs->File().c_str());
         return 1;
     }
@@ -74,8 +75,7 @@ int Run(ragswing::AppOptions o) {
 
     // Without a display a plain run becomes a short headless demo; a picture asked for is still
     // drawn, offscreen.
-    const bool demo =
-        !o.headless && !o.offscreen && o.screenshot.empty() && !DisplayPresent();
+    const bool demo = !o.headless && !o.offscreen && o.screenshot.empty() && !DisplayPresent();
     if (demo) {
         o.headless = true;
         if (!o.seconds && !o.frames) o.seconds = kDemoSeconds;

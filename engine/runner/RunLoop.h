@@ -9,8 +9,9 @@
 //   o.window.offscreen = true;                  // --offscreen
 //   o.maxFrames = 60;                           // --frames 60
 //   o.screenshotPath = "shot.png";              // --screenshot shot.png
-//   o.onStart = [](engine::RunContext&) { return engine::SceneLoader::Load("Scenes/Showcase.scene.json"); };
-//   engine::RunResult r = engine::RunLoop(runtime, o);
+//   o.onStart = [](engine::RunContext&) { return
+//   engine::SceneLoader::Load("Scenes/Showcase.scene.json"); }; engine::RunResult r =
+//   engine::RunLoop(runtime, o);
 //
 // Order: the window and its GL context open (rendering runs), the render system and the
 // developer overlay join the runtime, `onStart` builds the content, then frames run until a
@@ -79,8 +80,8 @@ const char* RunEndName(RunEnd end);
 
 struct RunResult {
     RunEnd ended = RunEnd::Quit;
-    long frames = 0;          ///< frames run
-    double wallSeconds = 0;   ///< real seconds from the first frame to the end of the last
+    long frames = 0;         ///< frames run
+    double wallSeconds = 0;  ///< real seconds from the first frame to the end of the last
     bool screenshotWritten = false;
     /// What went wrong when the run could not start or the screenshot was not written.
     std::string error;

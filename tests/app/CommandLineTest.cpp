@@ -51,14 +51,16 @@ TEST_F(CommandLineTest, RefusalsNameTheOptionAndSayWhatIsAllowed) {
         {"--seconds nan", 2, "--seconds: \"nan\" is not a finite number"},
         {"--seconds inf", 2, "--seconds: \"inf\" is not a finite number"},
         {"--seconds -1", 2, "--seconds: -1 is out of range; give a number of seconds, 0 or more"},
-        {"--seed 4294967296", 2, "--seed: 4294967296 is out of range; give a whole number from 0 "
-                                 "to 4294967295"},
+        {"--seed 4294967296", 2,
+         "--seed: 4294967296 is out of range; give a whole number from 0 "
+         "to 4294967295"},
         {"--size 32x960", 2, "--size: 32x960 is out of range; each side is 64 to 8192 pixels"},
         {"--size wide", 2, "--size: \"wide\" is not a size; give WxH in pixels"},
         {"--frames 5 --headless --frames 6", 2, "--frames is given twice"},
         {"--bogus", 2, "unknown option --bogus"},
         {"stray", 2, "unexpected argument \"stray\""},
-        {"--script " + Quoted(missing + ".json"), 2, "--script: " + missing + ".json is not a file"},
+        {"--script " + Quoted(missing + ".json"), 2,
+         "--script: " + missing + ".json is not a file"},
         {"--data-dir ''", 2, "--data-dir: the folder name is empty"},
         {"--headless --data-dir /proc/ragswing-test", 1,
          "cannot create the data folder /proc/ragswing-test"},
@@ -76,8 +78,8 @@ TEST_F(CommandLineTest, RefusalsNameTheOptionAndSayWhatIsAllowed) {
         const bool limited = c.args.find("--frames") != std::string::npos;
         const CommandRun run = Game(c.args + (limited ? "" : " --frames 1"));
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.err;
-        EXPECT_NE(run.err.find("ragswing: " + c.message), std::string::npos)
-            << c.args << "\n" << run.err;
+        EXPECT_NE(run.err.find("ragswing: " + c.message), std::string::npos) << c.args << "\n"
+                                                                             << run.err;
     }
     EXPECT_FALSE(fs::exists(missing)) << "a refused run creates no folder";
 }

@@ -75,9 +75,8 @@ protected:
 
     /// Starts the game in a window and waits until it shows; returns its X window.
     ::Window Start(std::vector<std::string> args) {
-        args.insert(args.begin(), {std::string(RAGSWING_BINARY_DIR) + "/bin/ragswing",
-                                   "--data-dir", (dir / "data").string(), "--report",
-                                   report().string()});
+        args.insert(args.begin(), {std::string(RAGSWING_BINARY_DIR) + "/bin/ragswing", "--data-dir",
+                                   (dir / "data").string(), "--report", report().string()});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -135,8 +134,8 @@ TEST_F(WindowRunTest, EscapeAndTheCloseButtonEndTheGameCleanly) {
 
 TEST_F(WindowRunTest, ALandscapeWindowShowsThePortraitGameBetweenBars) {
     const fs::path png = dir / "wide.png";
-    ASSERT_NE(Start({"--size", "960x540", "--scene", "Scenes/Showcase.scene.json",
-                     "--screenshot", png.string()}),
+    ASSERT_NE(Start({"--size", "960x540", "--scene", "Scenes/Showcase.scene.json", "--screenshot",
+                     png.string()}),
               0u);
     ASSERT_EQ(std::system("xdotool mousemove 100 100 key Escape"), 0);
     ASSERT_EQ(Wait(), 0);

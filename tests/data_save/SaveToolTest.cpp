@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -139,7 +139,8 @@ TEST_F(SaveToolTest, EncodeRefusesWhatIsNotAWholePlayerRecordUnlessAskedToRepair
         EXPECT_NE(refused.err.find("ragswing-save: " + file +
                                    " is not a record the game would load: " + c.message),
                   std::string::npos)
-            << c.name << "\n" << refused.err;
+            << c.name << "\n"
+            << refused.err;
         EXPECT_EQ(refused.out, "") << c.name;
     }
 

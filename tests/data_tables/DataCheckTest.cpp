@@ -141,7 +141,7 @@ TEST_F(DataCheckTest, NonAsciiTextWithoutAByteOrderMarkIsFlagged) {
     // The character table's names, written four ways: only a marked file says its encoding.
     const std::string header = "No,Prefab,Image,Name\n0,Character_Basic,Character_Basic,";
     const std::string eucKrChicken = "\xC4\xA1\xC5\xB2";  // "치킨" in EUC-KR: valid UTF-8 too
-    const std::string eucKrDragon = "\xBF\xEB";             // "용" in EUC-KR: not UTF-8
+    const std::string eucKrDragon = "\xBF\xEB";           // "용" in EUC-KR: not UTF-8
     struct Case {
         const char* what;
         std::string bytes;

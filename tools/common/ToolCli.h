@@ -37,8 +37,7 @@ inline std::string Unexpected(const CLI::App& app, const std::string& argument) 
     const CLI::App* sub = ChosenSubcommand(app);
     if (!argument.empty() && argument[0] == '-')
         return "unknown option " + argument + (sub ? " for " + sub->get_name() : "");
-    if (!sub)
-        return "unknown subcommand \"" + argument + "\" (give " + SubcommandList(app) + ")";
+    if (!sub) return "unknown subcommand \"" + argument + "\" (give " + SubcommandList(app) + ")";
     return "unexpected argument \"" + argument + "\" for " + sub->get_name();
 }
 

@@ -260,8 +260,9 @@ std::optional<std::string> CheckRecordFields(nlohmann::json input, bool repair,
         }
         if (problem.empty()) continue;
         if (!repair) {
-            error = problem + " (a player record has every field; --repair fills in a new "
-                              "record's values)";
+            error = problem +
+                    " (a player record has every field; --repair fills in a new "
+                    "record's values)";
             return std::nullopt;
         }
         Say(source + ": " + problem + "; set to " + fallback.dump());
@@ -325,8 +326,7 @@ int Repair(const std::string& key, const std::string& dataDir) {
     const auto file = ExistingPrefs(dataDir, false);
     if (!file) return kUnreadable;
     engine::SqlitePreferences prefs(*file);
-    const std::string_view keys[] = {GAME_DATA_KEY, GAME_DATA_BACKUP_KEY,
-                                     GAME_DATA_UNREADABLE_KEY};
+    const std::string_view keys[] = {GAME_DATA_KEY, GAME_DATA_BACKUP_KEY, GAME_DATA_UNREADABLE_KEY};
     std::string before[3];
     for (int i = 0; i < 3; ++i) before[i] = prefs.GetString(keys[i]);
 
@@ -355,7 +355,8 @@ int main(int argc, char** argv) {
 
     std::string decodeDir, decodePref{GAME_DATA_KEY}, stored;
     bool compact = false;
-    auto* decode = app.add_subcommand("decode", "Print the JSON of a stored record (changes nothing)");
+    auto* decode =
+        app.add_subcommand("decode", "Print the JSON of a stored record (changes nothing)");
     auto* dirOption = decode->add_option("--data-dir", decodeDir,
                                          "Data folder whose preferences file to read (read-only)");
     decode->add_option("--pref", decodePref,
