@@ -9,9 +9,10 @@
 //   o.window.offscreen = true;                  // --offscreen
 //   o.maxFrames = 60;                           // --frames 60
 //   o.screenshotPath = "shot.png";              // --screenshot shot.png
-//   o.onStart = [](engine::RunContext&) { return
-//   engine::SceneLoader::Load("Scenes/Showcase.scene.json"); }; engine::RunResult r =
-//   engine::RunLoop(runtime, o);
+//   o.onStart = [](engine::RunContext&) {
+//       return engine::SceneLoader::Load("Scenes/Showcase.scene.json");
+//   };
+//   engine::RunResult r = engine::RunLoop(runtime, o);
 //
 // Order: the window and its GL context open (rendering runs), the render system and the
 // developer overlay join the runtime, `onStart` builds the content, then frames run until a
