@@ -381,6 +381,13 @@ int main(int argc, char** argv) {
     repair->add_option("--data-dir", repairDir, "Data folder")->required();
 
     if (auto code = tool_cli::Parse(app, argc, argv)) return *code;
+    // What the game's code logs (a preferences file moved aside, a record repaired) reaches the
+    // user as the tool's own lines.
+    engine::Log::SetConsoleEnabled(false);
+    engine::Log::AddMessageListener(
+        [](engine::LogLevel level, std::string_view text, std::string_view) {
+            if (level >= engine::LogLevel::Warning) Say(std::string(text));
+        });
 
     const std::string key = CipherKey(keyEnv);
     if (key.empty()) return kUsage;
