@@ -10,13 +10,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Scene.h"
-#include "engine/devtools/DevOverlay.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/platform/Window.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/DebugDraw.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/runner/RunLoop.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/CanvasSystem.h"
@@ -45,11 +43,7 @@ public:
 struct AppModules::State {
     Runtime* runtime = nullptr;
     std::string content;
-    bool rendering = false;
-    bool fixedFrames = false;  ///< offscreen runs step a fixed frame time, so they repeat exactly
-    std::unique_ptr<Window> window;
-    RenderSystem* render = nullptr;
-    std::unique_ptr<DevOverlay> overlay;
+    ui::CanvasSystem* canvas = nullptr;
     ui::CanvasOverlay canvasOverlay;  ///< the UI canvas drawn through the renderer's 2D pass
     AudioDevice audio;
 };
@@ -57,29 +51,24 @@ struct AppModules::State {
 AppModules::AppModules() : state_(std::make_unique<State>()) {}
 AppModules::~AppModules() = default;
 
-bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error) {
+std::string AppModules::SceneFile(const AppOptions& o) {
+    if (!o.scene.empty()) return o.scene;
+    return (Paths::AssetsDir() / "Scenes" / "Main.scene.json").string();
+}
+
+void AppModules::Install(Runtime& runtime) {
     State& s = *state_;
     s.runtime = &runtime;
-    s.rendering = !o.headless;
-
     // Physics: the world of this run (the game's helpers read its gravity).
     PhysicsSystem::Install(runtime);
     // The UI canvas: touches to buttons and sliders (headless runs too), the over-UI test.
-    ui::CanvasSystem* canvas = runtime.EmplaceSystem<ui::CanvasSystem>();
+    s.canvas = runtime.EmplaceSystem<ui::CanvasSystem>();
+}
 
-    if (s.rendering) {
-        s.window = std::make_unique<Window>();
-        WindowSettings ws;
-        ws.width = o.width;
-        ws.height = o.height;
-        ws.offscreen = o.offscreen;
-        if (!s.window->Create(ws)) {
-            error = "cannot open a window or an offscreen GL context (the log says why)";
-            return false;
-        }
-        s.fixedFrames = s.window->isOffscreen();
-        s.render =
-            runtime.EmplaceSystem<RenderSystem>();  // compiles its shaders on the first frame
+bool AppModules::Start(RunContext& view, const AppOptions& o, std::string& error) {
+    State& s = *state_;
+    Runtime& runtime = *s.runtime;
+    if (view.render) {
         runtime.EmplaceSystem<PhysicsDebugLines>();
         // Blob shadows sit on whatever solid lies below (the character's own parts excepted).
         BlobShadow::groundProbe = [](const Vector3& from, float maxDistance, float& groundY) {
@@ -92,9 +81,7 @@ bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error
             groundY = hit.point.y;
             return true;
         };
-        s.overlay = std::make_unique<DevOverlay>();
-        s.overlay->Install(*s.window, *s.render);
-        s.canvasOverlay.Install(*s.render, *canvas);
+        s.canvasOverlay.Install(*view.render, *s.canvas);
         // Offscreen runs are for pictures; a machine without sound hardware or a sound server
         // stays silent without asking ALSA (which prints its failures straight to the terminal).
         const char* pulse = std::getenv("PULSE_SERVER");
@@ -103,13 +90,12 @@ bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error
         bool soundAround = std::filesystem::exists("/dev/snd", ec) || (pulse && *pulse) ||
                            (runtimeDir && std::filesystem::exists(
                                               std::filesystem::path(runtimeDir) / "pulse", ec));
-        if (!s.window->isOffscreen() && soundAround)
+        if (!view.window->isOffscreen() && soundAround)
             s.audio.Open();  // silent and harmless when it fails
         Application::SetOnPauseChanged([&audio = s.audio](bool paused) { audio.SetPaused(paused); });
     }
 
-    std::string scene = o.scene;
-    if (scene.empty()) scene = (Paths::AssetsDir() / "Scenes" / "Main.scene.json").string();
+    const std::string scene = SceneFile(o);
     RegisterSceneLoaders();
     if (!SceneLoader::Load(scene)) {
         error = "cannot load the scene " + scene + " (the log names the problem)";
@@ -120,29 +106,8 @@ bool AppModules::Start(Runtime& runtime, const AppOptions& o, std::string& error
     return true;
 }
 
-bool AppModules::fixedFrameTime() const {
-    return state_->fixedFrames;
-}
-
-bool AppModules::BeginFrame() {
-    return !state_->window || state_->window->PumpEvents();
-}
-
-void AppModules::EndFrame() {
-    if (state_->window) state_->window->Present();
-}
-
-void AppModules::Finish(const AppOptions& o) {
+void AppModules::Finish() {
     State& s = *state_;
-    if (s.window && s.render && !o.screenshot.empty()) {
-        // The last frame again, read back before it is presented.
-        s.render->RenderFrame();
-        if (s.window->SaveScreenshot(o.screenshot))
-            Log::Info("screenshot: {}", o.screenshot);
-        else
-            Log::Error("screenshot: cannot write {}", o.screenshot);
-    }
-    if (s.overlay) s.overlay->Uninstall();
     s.canvasOverlay.Uninstall();
     Application::SetOnPauseChanged(nullptr);
     s.audio.Close();

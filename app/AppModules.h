@@ -1,12 +1,18 @@
 #pragma once
-// The modules the game executable wires into the frame loop: content loading, physics, the
-// window and renderer, and the game itself. Kept apart from main() so the loop reads plainly.
+// The modules the game executable wires around the engine's frame loop: physics, the UI canvas,
+// the renderer's extras (canvas overlay, physics debug lines, blob shadows), sound, and the
+// content (the game, or a scene given with --scene). Kept apart from main() so the run reads
+// plainly.
 
 #include <memory>
 #include <string>
 
 #include "app/AppOptions.h"
 #include "engine/core/Runtime.h"
+
+namespace engine {
+struct RunContext;
+}
 
 namespace ragswing {
 
@@ -15,16 +21,16 @@ public:
     AppModules();
     ~AppModules();
 
-    /// Sets up every module and builds the content; on failure fills `error` (exit code 1).
-    bool Start(engine::Runtime& runtime, const AppOptions& options, std::string& error);
-    /// Before each frame: window events. False once the window has been closed.
-    bool BeginFrame();
-    /// After each frame: presents the picture.
-    void EndFrame();
-    /// After the loop: the screenshot, closing the window.
-    void Finish(const AppOptions& options);
-    /// Offscreen runs advance a fixed frame time per frame (repeatable pictures).
-    bool fixedFrameTime() const;
+    /// The scene file a run plays: --scene, else the game's main scene.
+    static std::string SceneFile(const AppOptions& options);
+
+    /// Before the loop: the systems every run has (physics, the UI canvas).
+    void Install(engine::Runtime& runtime);
+    /// The loop's start hook: the renderer's extras when there is a view, then the content. On
+    /// failure fills `error` (exit code 1).
+    bool Start(engine::RunContext& view, const AppOptions& options, std::string& error);
+    /// After the loop: the canvas overlay and sound closed.
+    void Finish();
     /// A few lines on what happened, for headless and demo runs.
     void PrintSummary() const;
 

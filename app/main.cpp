@@ -1,11 +1,10 @@
 // ragswing: the game executable. Parses the options, sets up the engine's services, builds the
-// content (the game, or a scene given with --scene) and runs the frame loop in a window or
-// headless, then writes the run report.
+// content (the game, or a scene given with --scene) and runs the engine's frame loop in a window,
+// offscreen or headless, then writes the run report.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "app/AppModules.h"
@@ -20,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouches.h"
 #include "engine/math/Random.h"
+#include "engine/runner/RunLoop.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SqlitePreferences.h"
 
@@ -36,12 +36,13 @@ bool DisplayPresent() {
     return (x && *x) || (w && *w);
 }
 
-bool WriteReport(const std::string& path, long frames, double wallSeconds, const char* mode) {
+bool WriteReport(const std::string& path, const RunResult& run, const char* mode) {
     nlohmann::json& r = RunReport::Data();
-    r["frames"] = frames;
+    r["frames"] = run.frames;
     r["gameSeconds"] = Time::timeAsDouble();
-    r["wallSeconds"] = wallSeconds;
+    r["wallSeconds"] = run.wallSeconds;
     r["mode"] = mode;
+    r["end"] = RunEndName(run.ended);
     if (!Paths::WriteFileAtomic(path, r.dump(2) + "\n")) {
         std::fprintf(stderr, "ragswing: cannot write the report %s\n", path.c_str());
         return false;
@@ -52,31 +53,43 @@ bool WriteReport(const std::string& path, long frames, double wallSeconds, const
 int Run(ragswing::AppOptions o) {
     if (auto level = Log::ParseLevel(o.logLevel)) Log::SetLevel(*level);
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
+    // Progress, preferences and logs live there: a run that cannot keep them does not start.
+    if (std::string error; !Paths::PrepareDataDir(error)) {
+        std::fprintf(stderr, "ragswing: %s\n", error.c_str());
+        return 1;
+    }
     Log::OpenFile();
     if (!Settings::LoadDefault()) {
         std::fprintf(stderr,
                      "ragswing: the settings are incomplete (the log above names each key)\n");
         return 1;
     }
-    const bool demo = !o.headless && !o.offscreen && !DisplayPresent();
+    // Without a display a plain run becomes a short headless demo; a picture asked for is still
+    // drawn, offscreen.
+    const bool demo = !o.headless && !o.offscreen && o.screenshot.empty() && !DisplayPresent();
     if (demo) {
         o.headless = true;
         if (!o.seconds && !o.frames) o.seconds = kDemoSeconds;
         std::printf("ragswing: no display found; playing a %.0f s headless demo run\n",
                     o.seconds.value_or(0));
     }
-    const bool rendering = !o.headless;
 
+    // The modules outlive the runtime: the scene's teardown may still reach their sound device.
+    ragswing::AppModules modules;
     RuntimeSettings rs;
-    rs.headless = !rendering;
-    // Held by pointer: it must end before the modules (the window's GL context) do.
-    auto runtimeOwner = std::make_unique<Runtime>(rs);
-    Runtime& runtime = *runtimeOwner;
+    rs.headless = o.headless;
+    Runtime runtime(rs);
     // The run's own state: its preferences file and its random stream belong to the runtime.
-    PlayerPrefs::Install(SqlitePreferences::OpenDefault());
+    auto prefs = SqlitePreferences::OpenDefault();
+    if (!prefs->IsPersistent()) {
+        std::fprintf(stderr,
+                     "ragswing: cannot keep the player's progress in %s (the log says why)\n",
+                     prefs->File().c_str());
+        return 1;
+    }
+    PlayerPrefs::Install(std::move(prefs));
     Random::InitState(o.seed.value_or(
         static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
-    Input::SetScreenSize(Vector2(static_cast<float>(o.width), static_cast<float>(o.height)));
     if (!o.script.empty()) {
         auto script = ScriptedTouches::LoadFile(o.script);
         if (!script) {
@@ -89,50 +102,39 @@ int Run(ragswing::AppOptions o) {
     }
     runtime.EmplaceSystem<InputSystem>();
 
-    ragswing::AppModules modules;
+    modules.Install(runtime);
+    RunOptions run;
+    run.headless = o.headless;
+    run.window.width = o.width;
+    run.window.height = o.height;
+    run.window.offscreen = o.offscreen;
+    run.maxFrames = o.frames;
+    run.maxGameSeconds = o.seconds;
+    run.screenshotPath = o.screenshot;
+    run.contentName = ragswing::AppModules::SceneFile(o);
     std::string error;
-    if (!modules.Start(runtime, o, error)) {
-        std::fprintf(stderr, "ragswing: %s\n", error.c_str());
-        runtimeOwner.reset();
+    run.onStart = [&](RunContext& view) { return modules.Start(view, o, error); };
+    const RunResult result = RunLoop(runtime, run);
+    modules.Finish();
+    if (result.ended == RunEnd::NoWindow || result.ended == RunEnd::StartFailed) {
+        std::fprintf(stderr, "ragswing: %s\n", (error.empty() ? result.error : error).c_str());
         return 1;
     }
 
-    const auto wallStart = std::chrono::steady_clock::now();
-    long frames = 0;
-    const float headlessFrame = 1.0f / static_cast<float>(Application::targetFrameRate() > 0
-                                                              ? Application::targetFrameRate()
-                                                              : 60);
-    auto last = std::chrono::steady_clock::now();
-    while (!Application::quitRequested()) {
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && Time::timeAsDouble() + 1e-9 >= *o.seconds) break;
-        if (!modules.BeginFrame()) break;  // the window was closed
-        float dt = headlessFrame;
-        if (rendering && !modules.fixedFrameTime()) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            if (frames == 0) dt = headlessFrame;
-        }
-        runtime.Tick(dt);
-        modules.EndFrame();
-        ++frames;
-    }
-    Application::NotifyQuitting();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    modules.Finish(o);
-
     const char* mode =
-        demo ? "demo" : (rendering ? (o.offscreen ? "offscreen" : "window") : "headless");
-    if (demo || o.headless) {
-        std::printf("ragswing: %ld frames, %.2f s of game time in %.2f s (%s)\n", frames,
-                    Time::timeAsDouble(), wall, mode);
+        demo ? "demo" : (o.headless ? "headless" : (o.offscreen ? "offscreen" : "window"));
+    if (o.headless) {
+        std::printf("ragswing: %ld frames, %.2f s of game time in %.2f s (%s)\n", result.frames,
+                    Time::timeAsDouble(), result.wallSeconds, mode);
         modules.PrintSummary();
     }
-    const bool reported = o.report.empty() || WriteReport(o.report, frames, wall, mode);
-    runtimeOwner.reset();  // scene and systems first, while the GL context still exists
-    return reported ? 0 : 1;
+    bool ok = true;
+    if (!o.screenshot.empty() && !result.screenshotWritten) {
+        std::fprintf(stderr, "ragswing: %s\n", result.error.c_str());
+        ok = false;
+    }
+    if (!o.report.empty()) ok = WriteReport(o.report, result, mode) && ok;
+    return ok ? 0 : 1;
 }
 
 }  // namespace

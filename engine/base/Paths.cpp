@@ -99,6 +99,34 @@ fs::path DataDir() {
     return dir;
 }
 
+bool PrepareDataDir(std::string& error) {
+    Overrides& o = GetOverrides();
+    std::lock_guard lock(o.mutex);
+    const fs::path dir = o.dataDir.empty() ? ResolveDataDir() : o.dataDir;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        error = "the data folder " + dir.string() + " is a file, not a folder";
+        return false;
+    }
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create the data folder " + dir.string() + ": " + ec.message();
+        return false;
+    }
+    // A folder can exist and still refuse files (read-only mounts, another user's folder): the
+    // only sure test is to make one.
+    const fs::path probe = dir / (".write-test-" + std::to_string(getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot write in the data folder " + dir.string() + ": " + Errno();
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    o.createdDataDir = dir;
+    return true;
+}
+
 void SetDataDir(const fs::path& dir) {
     Overrides& o = GetOverrides();
     std::lock_guard lock(o.mutex);

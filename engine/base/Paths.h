@@ -16,6 +16,10 @@ namespace engine::Paths {
 std::filesystem::path DataDir();
 /// Overrides the data folder; an empty path removes the override.
 void SetDataDir(const std::filesystem::path& dir);
+/// Makes sure the data folder exists (created with its parents) and takes new files, so a run
+/// never plays on with progress it cannot keep. False with `error` naming the folder and the
+/// reason: it cannot be created, it is a file, or nothing can be written in it.
+bool PrepareDataDir(std::string& error);
 
 /// The assets folder: SetAssetsDir, else env RAGSWING_ASSETS_DIR, else the source tree's assets/.
 std::filesystem::path AssetsDir();

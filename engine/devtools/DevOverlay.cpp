@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -151,6 +152,13 @@ void DevOverlay::Impl::Tree(GameObject* go) {
 
 void DevOverlay::Impl::Inspector(GameObject* go) {
     ImGui::Separator();
+    // Fields take what the labels leave, so the longest label ("backgroundColor") shows whole
+    // however narrow the window is.
+    float label = ImGui::CalcTextSize("position").x;
+    for (Component* c : go->components())
+        for (const FieldInfo& f : c->GetType().fields)
+            label = std::max(label, ImGui::CalcTextSize(f.name.c_str()).x);
+    ImGui::PushItemWidth(-(label + ImGui::GetStyle().ItemInnerSpacing.x));
     bool active = go->activeSelf();
     if (ImGui::Checkbox(go->name().c_str(), &active)) go->SetActive(active);
     ImGui::Text("tag %s, layer %d", go->tag().c_str(), go->layer());
@@ -169,6 +177,7 @@ void DevOverlay::Impl::Inspector(GameObject* go) {
         }
         ImGui::PopID();
     }
+    ImGui::PopItemWidth();
 }
 
 void DevOverlay::Impl::Fields(Component* c) {

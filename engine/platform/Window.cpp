@@ -4,8 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
@@ -91,6 +91,8 @@ bool Window::Create(const WindowSettings& s) {
         return false;
     }
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), context_);
+    portraitAspect_ = s.portraitAspect;
+    backRequested_ = false;
     vsyncOn_ = s.vsync && !offscreen_ && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsyncOn_) SDL_GL_SetSwapInterval(0);
     auto screenSaver = [](bool neverSleep) {
@@ -133,8 +135,27 @@ void Window::UpdateSize() {
     SDL_GetWindowSize(win, &windowW_, &windowH_);
     SDL_GL_GetDrawableSize(win, &drawableW_, &drawableH_);
     if (drawableW_ <= 0 || drawableH_ <= 0) drawableW_ = windowW_, drawableH_ = windowH_;
-    Screen::SetSize(drawableW_, drawableH_);
-    Input::SetScreenSize(Vector2(float(drawableW_), float(drawableH_)));
+    // A landscape window shows the portrait game between bars, as a phone held upright would.
+    viewX_ = viewY_ = 0;
+    viewW_ = drawableW_;
+    viewH_ = drawableH_;
+    if (portraitAspect_ > 0 && drawableW_ > drawableH_) {
+        viewW_ = std::max(1, int(std::lround(float(drawableH_) * portraitAspect_)));
+        viewX_ = (drawableW_ - viewW_) / 2;
+    }
+    Screen::SetSize(viewW_, viewH_);
+    Screen::SetViewOrigin(viewX_, viewY_);
+    Input::SetScreenSize(Vector2(float(viewW_), float(viewH_)));
+}
+
+bool Window::ToViewPixels(float wx, float wy, Vector2& out) const {
+    // Window points are scaled to drawable pixels on high-DPI screens; y flips to bottom-up.
+    float sx = windowW_ > 0 ? float(drawableW_) / windowW_ : 1;
+    float sy = windowH_ > 0 ? float(drawableH_) / windowH_ : 1;
+    // Rows count from the top in window coordinates: row wy is pixel row H - 1 - wy from the
+    // bottom (a press on the top row is inside the screen, on the bottom row at 0).
+    out = Vector2(wx * sx - float(viewX_), float(drawableH_) - (wy + 1) * sy - float(viewY_));
+    return out.x >= 0 && out.x <= float(viewW_) && out.y >= 0 && out.y <= float(viewH_);
 }
 
 int Window::FingerSlot(int64_t sdlFinger, bool down) {
@@ -161,14 +182,7 @@ bool Window::PumpEvents() {
     if (!window_) return false;
     bool open = true;
     SDL_Event e;
-    // Window points are scaled to drawable pixels on high-DPI screens; y flips to bottom-up.
-    auto toPixels = [&](float wx, float wy) {
-        float sx = windowW_ > 0 ? float(drawableW_) / windowW_ : 1;
-        float sy = windowH_ > 0 ? float(drawableH_) / windowH_ : 1;
-        // Rows count from the top in window coordinates: row wy is pixel row H - 1 - wy from the
-        // bottom (a press on the top row is inside the screen, on the bottom row at 0).
-        return Vector2(wx * sx, float(drawableH_) - (wy + 1) * sy);
-    };
+    Vector2 p;
     while (SDL_PollEvent(&e)) {
         if (onEvent && onEvent(e)) continue;
         switch (e.type) {
@@ -198,23 +212,32 @@ bool Window::PumpEvents() {
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     break;
-                mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
-                Input::Feed(0, mouseDown_ ? PointerAction::Down : PointerAction::Up,
-                            toPixels(float(e.button.x), float(e.button.y)));
+                const bool onView = ToViewPixels(float(e.button.x), float(e.button.y), p);
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                // A press on the bars is no touch; a touch dragged onto them still ends.
+                if (down && !onView) break;
+                if (!down && !mouseDown_) break;
+                mouseDown_ = down;
+                Input::Feed(0, down ? PointerAction::Down : PointerAction::Up, p);
                 break;
+            }
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                Input::Feed(0, PointerAction::Move, toPixels(float(e.motion.x), float(e.motion.y)));
+                ToViewPixels(float(e.motion.x), float(e.motion.y), p);
+                Input::Feed(0, PointerAction::Move, p);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
                 // Touch positions are normalised 0..1 over the window, origin top left.
-                Vector2 p(e.tfinger.x * drawableW_, (1 - e.tfinger.y) * drawableH_);
-                int id = FingerSlot(int64_t(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+                const bool onView = ToViewPixels(e.tfinger.x * float(windowW_),
+                                                 e.tfinger.y * float(windowH_) - 1, p);
+                const bool down = e.type == SDL_FINGERDOWN;
+                if (down && !onView) break;  // on the bars
+                int id = FingerSlot(int64_t(e.tfinger.fingerId), down);
                 if (id < 0) break;  // a finger we never saw go down
                 if (e.type == SDL_FINGERUP) ReleaseFinger(int64_t(e.tfinger.fingerId));
                 PointerAction a = e.type == SDL_FINGERDOWN ? PointerAction::Down
@@ -224,7 +247,11 @@ bool Window::PumpEvents() {
                 break;
             }
             case SDL_KEYDOWN:
-                if (onKey && !e.key.repeat) onKey(e.key.keysym.sym);
+                if (e.key.repeat) break;
+                // Escape is the desktop's back key: it leaves the game as a phone's back gesture.
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    backRequested_ = true;
+                if (onKey) onKey(e.key.keysym.sym);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 Application::NotifyPause(true);
@@ -261,18 +288,15 @@ float Window::FrameDeltaSeconds() {
     return float(std::min(dt, 0.25));
 }
 
-bool Window::SaveScreenshot(const std::string& path) {
-    if (!window_) return false;
-    Image img = RenderSystem::ReadPixels(drawableW_, drawableH_);
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    std::string err;
-    if (!WritePng(path, img, &err)) {
-        Log::Error("Window: screenshot {} not written: {}", path, err);
-        return false;
+bool Window::SaveScreenshot(const std::string& path, std::string* error) {
+    std::string err = "no window";
+    if (window_) {
+        Image img = RenderSystem::ReadPixels(drawableW_, drawableH_);
+        if (WritePng(path, img, &err)) return true;
     }
-    return true;
+    Log::Error("Window: screenshot {} not written: {}", path, err);
+    if (error) *error = "screenshot " + path + " not written: " + err;
+    return false;
 }
 
 }  // namespace engine

@@ -14,11 +14,15 @@
 //   window.SaveScreenshot("shot.png");   // the last frame drawn
 //
 // Events: the left mouse button is finger 0 and touch-screen fingers take the lowest free ids
-// (a phone's first finger is 0), all through Input::Feed in pixels with the origin at the bottom
-// left; mouse events SDL synthesises from touches are dropped so a touch never counts twice. Window
-// focus and minimising reach Application::NotifyFocus / NotifyPause; closing the window ends
-// PumpEvents. F1 (or the backquote key) toggles the developer overlay when one is installed
-// (onKey).
+// (a phone's first finger is 0), all through Input::Feed in pixels of the game's view with the
+// origin at its bottom left; mouse events SDL synthesises from touches are dropped so a touch
+// never counts twice. Window focus and minimising reach Application::NotifyFocus / NotifyPause;
+// closing the window ends PumpEvents; Escape (a phone's back key) sets backRequested. F1 (or the
+// backquote key) toggles the developer overlay when one is installed (onKey).
+//
+// The game's view: a portrait game in a window wider than tall is drawn in a centred portrait
+// viewport with bars at the sides (WindowSettings::portraitAspect), not stretched over the whole
+// window. Screen and Input sizes are the view's; presses on the bars reach nothing.
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +34,8 @@ union SDL_Event;
 
 namespace engine {
 
+struct Vector2;
+
 struct WindowSettings {
     int width = 540;   ///< pixels
     int height = 960;  ///< pixels
@@ -40,6 +46,9 @@ struct WindowSettings {
     bool highDpi = true;
     /// Ask for an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core (phones' profile).
     bool gles = false;
+    /// Width / height of the game's view in a window wider than tall (a phone held upright);
+    /// the rest of the window is bars. 0 lets the view fill any window.
+    float portraitAspect = 9.0f / 16.0f;
     std::string title = "ragswing";
 };
 
@@ -57,18 +66,21 @@ public:
 
     /// Handles pending events. False once the window was closed (or SDL asked to quit).
     bool PumpEvents();
+    /// True once Escape (or a phone's back key) was pressed and not taken by the overlay.
+    bool backRequested() const { return backRequested_; }
     /// Shows the frame just drawn, then sleeps to hold Application::targetFrameRate when vsync
     /// does not already (offscreen windows are never paced).
     void Present();
     /// Seconds since the previous call (capped at 0.25), for Runtime::Tick.
     float FrameDeltaSeconds();
 
-    /// Writes the frame just drawn (the back buffer) as a PNG file: call after the render and
-    /// before Present (after Present the back buffer is undefined).
-    bool SaveScreenshot(const std::string& path);
+    /// Writes the frame just drawn (the back buffer, bars included) as a PNG file: call after the
+    /// render and before Present (after Present the back buffer is undefined). The file's folder
+    /// must exist. On failure returns false, logged, with the reason in `error` when given.
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
 
-    int drawableWidth() const { return drawableW_; }   ///< pixels
-    int drawableHeight() const { return drawableH_; }  ///< pixels
+    int drawableWidth() const { return drawableW_; }   ///< pixels, bars included
+    int drawableHeight() const { return drawableH_; }  ///< pixels, bars included
     bool isOffscreen() const { return offscreen_; }
     bool isOpen() const { return window_ != nullptr; }
     /// The SDL video driver in use ("x11", "wayland", "offscreen").
@@ -85,6 +97,9 @@ public:
 
 private:
     void UpdateSize();
+    /// A point in window coordinates (origin top left) as pixels of the game's view (origin
+    /// bottom left); false when it lies on the bars.
+    bool ToViewPixels(float windowX, float windowY, Vector2& out) const;
     int FingerSlot(int64_t sdlFinger, bool down);
     void ReleaseFinger(int64_t sdlFinger);
     std::vector<std::pair<int64_t, int>> fingers_;  // SDL finger id -> our finger id
@@ -92,8 +107,11 @@ private:
     void* context_ = nullptr;                       // SDL_GLContext
     bool offscreen_ = false, vsyncOn_ = false, sdlInited_ = false;
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
+    float portraitAspect_ = 0;
+    int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;  // the game's view in drawable pixels
     uint64_t lastTick_ = 0, frameStart_ = 0;
     bool mouseDown_ = false;
+    bool backRequested_ = false;
 };
 
 }  // namespace engine

@@ -317,6 +317,12 @@ struct RenderSystem::Impl {
     void DrawDynamics(const Camera& cam, Light* light);
     void DrawLines();
     void DrawOverlay();
+    /// Clears `mask` inside the game's view only: the bars beside a portrait view stay black.
+    static void ClearView(GLbitfield mask);
+    /// Sets the viewport to the game's view (pixels of the drawable, origin bottom left).
+    static void ViewViewport() {
+        glViewport(Screen::viewX(), Screen::viewY(), Screen::width(), Screen::height());
+    }
     void Release();
 };
 
@@ -516,7 +522,7 @@ void RenderSystem::Impl::ShadowPass(const Camera& cam, Light* light) {
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glViewport(0, 0, Screen::width(), Screen::height());
+    ViewViewport();
     shadowsOn = true;
 }
 
@@ -763,7 +769,8 @@ void RenderSystem::Impl::DrawOverlay() {
         glUniform1i(ui.Loc("uAlphaTex"), t->format() == TextureFormat::Alpha8 ? 1 : 0);
         if (b.clipped) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(GLint(std::floor(b.clip.x)), GLint(std::floor(b.clip.y)),
+            glScissor(GLint(std::floor(b.clip.x)) + Screen::viewX(),
+                      GLint(std::floor(b.clip.y)) + Screen::viewY(),
                       GLsizei(std::ceil(b.clip.width)), GLsizei(std::ceil(b.clip.height)));
         } else {
             glDisable(GL_SCISSOR_TEST);
@@ -776,6 +783,14 @@ void RenderSystem::Impl::DrawOverlay() {
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     Draw2D::Clear();
+}
+
+void RenderSystem::Impl::ClearView(GLbitfield mask) {
+    // A clear ignores the viewport: only the scissor keeps it off the bars.
+    glScissor(Screen::viewX(), Screen::viewY(), Screen::width(), Screen::height());
+    glEnable(GL_SCISSOR_TEST);
+    glClear(mask);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 // ==== RenderSystem ==============================================================================
@@ -826,7 +841,11 @@ void RenderSystem::RenderFrame() {
         DebugDraw::Clear();
         return;
     }
-    glViewport(0, 0, Screen::width(), Screen::height());
+    if (Screen::viewX() > 0 || Screen::viewY() > 0) {
+        glClearColor(0, 0, 0, 1);  // the bars
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    Impl::ViewViewport();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // the engine's front faces wind clockwise (left-handed world)
@@ -837,7 +856,7 @@ void RenderSystem::RenderFrame() {
     std::vector<Camera*> cams = Camera::allCameras();
     if (cams.empty()) {
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Impl::ClearView(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     Light* light = Light::main();
     for (Camera* cam : cams) {
@@ -855,11 +874,11 @@ void RenderSystem::RenderFrame() {
                                      !RenderSettings::skybox && RenderSettings::fog;
                 Color bg = fogBackground ? RenderSettings::fogColor : cam->backgroundColor;
                 glClearColor(bg.r, bg.g, bg.b, 1);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                Impl::ClearView(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
             }
             case CameraClearFlags::DepthOnly:
-                glClear(GL_DEPTH_BUFFER_BIT);
+                Impl::ClearView(GL_DEPTH_BUFFER_BIT);
                 break;
             case CameraClearFlags::Nothing:
                 break;

@@ -106,6 +106,48 @@ struct SqlitePreferences::Db {
         return Run(upsert);
     }
 
+    // Opens the file read-only and reads every value into `cache`, changing nothing on disk.
+    OpenResult OpenReadOnly(const fs::path& file, MemoryPreferences& cache, std::string& error) {
+        // Without a write-ahead log every value is in the file itself: opened as immutable,
+        // SQLite makes no log or index file beside it. With one (a running or crashed game) the
+        // log is read too, and it is already there.
+        std::error_code ec;
+        const bool logged = fs::exists(Suffixed(file, "-wal"), ec);
+        std::string uri = "file:";
+        for (char c : file.string()) {
+            if (c == '?' || c == '#' || c == '%')
+                uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+            else
+                uri += c;
+        }
+        uri += logged ? "?mode=ro" : "?mode=ro&immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &handle,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                            nullptr) != SQLITE_OK) {
+            error = Message();
+            return OpenResult::Failed;
+        }
+        sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+        if (OpenResult r = Check(error); r != OpenResult::Ok) return r;
+        return ReadAll(file, cache, error);
+    }
+
+    // PRAGMA quick_check: Corrupt when the file is damaged or not ours.
+    OpenResult Check(std::string& error) {
+        sqlite3_stmt* check = nullptr;
+        int rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, error);
+        rc = sqlite3_step(check);
+        const bool healthy =
+            rc == SQLITE_ROW &&
+            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+        sqlite3_finalize(check);
+        if (healthy) return OpenResult::Ok;
+        if (rc != SQLITE_ROW && !IsCorruption(rc)) return Fail(rc, error);
+        error = "integrity check failed";
+        return OpenResult::Corrupt;
+    }
+
     // Opens the file, sets it up and reads every value into `cache`. On failure `error` says why.
     OpenResult Open(const fs::path& file, MemoryPreferences& cache, std::string& error) {
         int rc = sqlite3_open_v2(file.c_str(), &handle,
@@ -129,20 +171,7 @@ struct SqlitePreferences::Db {
             if (rc != SQLITE_OK) return Fail(rc, error);
         }
 
-        sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check", -1, &check, nullptr);
-        if (rc != SQLITE_OK) return Fail(rc, error);
-        rc = sqlite3_step(check);
-        const bool healthy =
-            rc == SQLITE_ROW &&
-            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-        sqlite3_finalize(check);
-        if (!healthy) {
-            if (rc != SQLITE_ROW && !IsCorruption(rc)) return Fail(rc, error);
-            error = "integrity check failed";
-            return OpenResult::Corrupt;
-        }
-
+        if (OpenResult r = Check(error); r != OpenResult::Ok) return r;
         if (OpenResult r = ReadAll(file, cache, error); r != OpenResult::Ok) return r;
 
         const struct {
@@ -210,6 +239,22 @@ SqlitePreferences::~SqlitePreferences() = default;
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::OpenDefault() {
     return std::make_unique<SqlitePreferences>(Paths::DataDir() / "prefs.sqlite");
+}
+
+std::unique_ptr<MemoryPreferences> SqlitePreferences::ReadOnly(const fs::path& file,
+                                                               std::string& error) {
+    auto values = std::make_unique<MemoryPreferences>();
+    Db db;
+    switch (db.OpenReadOnly(file, *values, error)) {
+        case OpenResult::Ok:
+            return values;
+        case OpenResult::Corrupt:
+            error = "corrupt (" + error + ")";
+            return nullptr;
+        case OpenResult::Failed:
+            return nullptr;
+    }
+    return nullptr;
 }
 
 // Opens file_ into db_, writing the cache's values into it (they are the newer ones when recovering

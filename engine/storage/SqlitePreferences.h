@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "engine/storage/Preferences.h"
@@ -27,6 +28,12 @@ public:
 
     /// The game's preferences file, `<data dir>/prefs.sqlite`.
     static std::unique_ptr<SqlitePreferences> OpenDefault();
+
+    /// Every value of an existing file, read without changing it: no file, journal or table is
+    /// created, and a damaged file stays where it is (inspection tools). Null with `error` saying
+    /// why when the file cannot be opened or read, or fails its integrity check.
+    static std::unique_ptr<MemoryPreferences> ReadOnly(const std::filesystem::path& file,
+                                                       std::string& error);
 
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const override;

@@ -137,6 +137,41 @@ TEST_F(DataCheckTest, NamedResourcesMustExist) {
     EXPECT_EQ(Lines(result, tables).front(), "Table_Common.csv:0:0: no file Table/Table_Common");
 }
 
+TEST_F(DataCheckTest, NonAsciiTextWithoutAByteOrderMarkIsFlagged) {
+    // The character table's names, written four ways: only a marked file says its encoding.
+    const std::string header = "No,Prefab,Image,Name\n0,Character_Basic,Character_Basic,";
+    const std::string eucKrChicken = "\xC4\xA1\xC5\xB2";  // "치킨" in EUC-KR: valid UTF-8 too
+    const std::string eucKrDragon = "\xBF\xEB";           // "용" in EUC-KR: not UTF-8
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string problem;  // empty: none
+    };
+    const Case cases[] = {
+        {"marked UTF-8", "\xEF\xBB\xBF" + header + "\xEC\xB9\x98\xED\x82\xA8\n", ""},
+        {"plain ASCII", header + "Chicken\n", ""},
+        {"EUC-KR that reads as UTF-8", header + eucKrChicken + "\n",
+         "Table_Character.csv:2:0: non-ASCII text in a file without a byte-order mark (read as "
+         "UTF-8, which may not be what it was written in); save the table as UTF-8 with a "
+         "byte-order mark"},
+        {"EUC-KR that is not UTF-8", header + eucKrDragon + "\n",
+         "Table_Character.csv:2:0: non-ASCII text in a file without a byte-order mark (read as "
+         "CP949"},
+    };
+    for (const Case& c : cases) {
+        WriteText(dir_ / "Table_Character.csv", c.bytes);
+        std::vector<std::string> found;
+        for (const std::string& line : Lines(CheckTables({dir_, dir_, false}), dir_))
+            if (line.find("byte-order mark") != std::string::npos) found.push_back(line);
+        if (c.problem.empty()) {
+            EXPECT_EQ(found, std::vector<std::string>{}) << c.what;
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.what;
+            EXPECT_EQ(found[0].rfind(c.problem, 0), 0u) << c.what << ": " << found[0];
+        }
+    }
+}
+
 TEST_F(DataCheckTest, BinaryExitCodes) {
     const std::string tool = std::string(RAGSWING_BINARY_DIR) + "/bin/ragswing-data";
     fs::copy(kTables, dir_);
@@ -159,6 +194,12 @@ TEST_F(DataCheckTest, BinaryExitCodes) {
     EXPECT_NE(badOut.find("1 problem\n"), std::string::npos) << badOut;
 
     EXPECT_EQ(run("frobnicate").first, 2);
+    const std::string err = (dir_ / "err.txt").string();
+    const int status = std::system((tool + " frobnicate 2> " + err).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(ReadText(err).find("ragswing-data: unknown subcommand \"frobnicate\" (give check)"),
+              std::string::npos)
+        << ReadText(err);
 }
 
 }  // namespace

@@ -18,13 +18,14 @@
 #include "engine/image/Image.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouches.h"
-#include "engine/platform/RunWindowed.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/runner/RunLoop.h"
 #include "tests/window/Showcase.h"
 
 namespace {
@@ -297,18 +298,23 @@ TEST(DeveloperOverlay, DrawsOverTheSceneOnlyWhenShown) {
 
 namespace {
 
-TEST(RunWindowed, RunsTheFramesAskedAndWritesTheLastOneAsPng) {
-    std::string png = OutDir() + "/run_windowed.png";
+TEST(RunLoop, RunsTheFramesAskedOffscreenAndWritesTheLastOneAsPng) {
+    std::string png = OutDir() + "/run_loop.png";
     std::filesystem::remove(png);
     {
         engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
         ASSERT_TRUE(showcase::Load());
-        engine::RunWindowedOptions o;
+        engine::RunOptions o;
+        o.headless = false;
         o.window.offscreen = true;
         o.screenshotPath = png;
         o.maxFrames = 5;
-        EXPECT_EQ(engine::RunWindowed(runtime, o), 0);
+        const engine::RunResult r = engine::RunLoop(runtime, o);
+        EXPECT_EQ(r.ended, engine::RunEnd::FrameLimit);
+        EXPECT_EQ(r.frames, 5);
+        EXPECT_TRUE(r.screenshotWritten) << r.error;
         EXPECT_EQ(engine::Time::frameCount(), 5);
+        EXPECT_FLOAT_EQ(engine::Time::time(), 5.0f / 60) << "offscreen frames step a fixed time";
     }
     engine::RenderSettings::ResetForTests();
     engine::Resources::UnloadAll();
@@ -372,6 +378,53 @@ TEST(WindowInput, TouchFingersTakeTheLowestFreeIdsAndTouchMiceAreIgnored) {
     EXPECT_EQ(t[1].fingerId, 0) << "a lifted finger's id is free again";
     finger(SDL_FINGERMOTION, 555, 0.3f, 0.3f);  // never went down: ignored
     EXPECT_EQ(frame().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowView, ALandscapeWindowPutsThePortraitViewBetweenBarsAndIgnoresPressesOnThem) {
+    engine::Window window;
+    engine::WindowSettings ws;
+    ws.offscreen = true;
+    ws.width = 960;
+    ws.height = 540;
+    ASSERT_TRUE(window.Create(ws));
+    // 540 * 9 / 16 = 303.75: a view 304 pixels wide, centred.
+    EXPECT_EQ(engine::Screen::width(), 304);
+    EXPECT_EQ(engine::Screen::height(), 540);
+    EXPECT_EQ(engine::Screen::viewX(), 328);
+    EXPECT_EQ(engine::Input::screenSize().x, 304);
+    engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
+    runtime.EmplaceSystem<engine::InputSystem>();
+    engine::Input::Reset();
+    auto mouse = [](Uint32 type, int x, int y) {  // window pixels, origin top left
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    };
+    auto frame = [&] {
+        window.PumpEvents();
+        runtime.Tick(1.0f / 60);
+        return engine::Input::touches();
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 50, 270);  // the left bar
+    EXPECT_TRUE(frame().empty()) << "a press on a bar is no touch";
+    mouse(SDL_MOUSEBUTTONUP, 50, 270);
+    EXPECT_TRUE(frame().empty());
+    mouse(SDL_MOUSEBUTTONDOWN, 480, 270);  // the view's centre
+    auto t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_NEAR(t[0].position.x, 152, 0.5f) << "in the view's pixels";
+    EXPECT_NEAR(t[0].position.y, 269, 0.5f);
+    mouse(SDL_MOUSEBUTTONUP, 900, 270);  // released over the right bar: the touch still ends
+    t = frame();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].phase, engine::TouchPhase::Ended);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/render/CanvasOverlay.h"
+#include "tests/base/PrivateDisplay.h"
 
 extern char** environ;
 
@@ -37,46 +38,8 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 
-// Starts a private Xvfb for each test process, so tests run in parallel never send their mouse to
-// each other's windows (all sit at 0,0 without a window manager). Without Xvfb installed the
-// current DISPLAY is used.
-class DisplayEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd,          "-screen",
-                                         "0",    "540x960x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
-            pid_ = 0;
-            close(fds[0]);
-            close(fds[1]);
-            return;
-        }
-        close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (n > 0)
-            setenv("DISPLAY", (":" + std::string(buf, size_t(n) - (buf[n - 1] == '\n'))).c_str(),
-                   1);
-    }
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = 0;
-};
 [[maybe_unused]] auto* const g_display =
-    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+    ::testing::AddGlobalTestEnvironment(new engine::test::PrivateDisplay("540x960x24"));
 
 struct Seen {
     TouchPhase phase;

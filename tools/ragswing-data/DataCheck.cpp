@@ -1,6 +1,7 @@
 #include "tools/ragswing-data/DataCheck.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string_view>
@@ -315,6 +316,21 @@ void CheckCommon(TableChecker& t) {
     }
 }
 
+// The line of the first non-ASCII character of a table file that has no byte-order mark to say
+// its encoding; 0 when it has a mark or is all ASCII.
+int UnmarkedNonAsciiLine(const fs::path& file, const std::string& decoded) {
+    const auto first =
+        std::find_if(decoded.begin(), decoded.end(), [](char c) { return (c & 0x80) != 0; });
+    if (first == decoded.end()) return 0;
+    std::ifstream in(file, std::ios::binary);
+    char head[4] = {};
+    in.read(head, sizeof head);
+    if (csv::GetFileEncoding(std::string_view(head, std::size_t(in.gcount()))) !=
+        TextEncoding::None)
+        return 0;
+    return 1 + int(std::count(decoded.begin(), first, '\n'));
+}
+
 }  // namespace
 
 DataCheckResult CheckTables(const DataCheckOptions& options) {
@@ -349,6 +365,16 @@ DataCheckResult CheckTables(const DataCheckOptions& options) {
             continue;
         }
         ++result.tablesRead;
+        if (const int line = UnmarkedNonAsciiLine(options.tablesDir / base, text->text)) {
+            // Without a mark the reading guesses: bytes that happen to be valid UTF-8 are taken
+            // as UTF-8, and some EUC-KR Korean text is ("치킨" in EUC-KR reads as other letters).
+            result.problems.push_back(
+                {Kind::Check, file, line, 0,
+                 fmt::format("non-ASCII text in a file without a byte-order mark (read as {}, "
+                             "which may not be what it was written in); save the table as "
+                             "UTF-8 with a byte-order mark",
+                             text->encoding)});
+        }
         if (text->replacedBytes) {
             result.problems.push_back(
                 {Kind::Check, file, 0, 0,

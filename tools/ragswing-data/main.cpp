@@ -15,11 +15,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "tools/common/ToolCli.h"
 #include "tools/ragswing-data/DataCheck.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Checks the game's data tables."};
-    app.require_subcommand(1);
+    CLI::App app{"Checks the game's data tables.", "ragswing-data"};
     CLI::App* check = app.add_subcommand("check", "read and check all seven tables");
     std::string tablesDir, assetsDir;
     bool noResources = false;
@@ -28,12 +28,7 @@ int main(int argc, char** argv) {
     check->add_option("--assets", assetsDir, "assets folder (default: the game's assets folder)");
     check->add_flag("--no-resources", noResources,
                     "do not look for the prefabs and sprites the rows name");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return code == 0 ? 0 : 2;
-    }
+    if (auto code = tool_cli::Parse(app, argc, argv)) return *code;
     engine::Log::SetConsoleEnabled(false);
 
     DataCheckOptions options;

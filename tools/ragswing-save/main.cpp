@@ -3,12 +3,16 @@
 //   ragswing-save decode --data-dir DIR [--pref GameData.backup]   stored record of a data folder
 //   ragswing-save decode STORED                                     a stored string
 //   ragswing-save decode < stored.txt                               a stored string on stdin
-//   ragswing-save encode [record.json]                              JSON (file or stdin) -> string
+//   ragswing-save encode [--repair] [record.json]                   JSON (file or stdin) -> string
 //   ragswing-save repair --data-dir DIR                             the game's load-and-repair
 //
 // The cipher key is the saveCipherKey setting (config/settings.json or RAGSWING_SAVE_CIPHER_KEY),
-// or the environment variable named by --key-env. It is never taken from an argument (it would
-// land in shell history) and never printed.
+// or the environment variable named by --key-env (before or after the subcommand). It is never
+// taken from an argument (it would land in shell history) and never printed.
+//
+// Only `repair` changes a data folder: `decode` opens its preferences file read-only, so a
+// damaged file is reported and left where it is. Inputs are capped (a record is a few KB) and
+// so is the JSON's nesting, so an endless or hostile input ends quickly.
 //
 // Exit codes: 0 done, 1 the record could not be read or written, 2 bad usage or no key.
 
@@ -20,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -31,6 +34,7 @@
 #include "game/data/save/UserData.h"
 #include "game/data/save/UserDataCodec.h"
 #include "game/data/save/UserDataStore.h"
+#include "tools/common/ToolCli.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +43,16 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kUnreadable = 1;
 constexpr int kUsage = 2;
+
+/// Bytes of input read at most: a stored record is a few KB, so anything near this is not one.
+constexpr std::size_t kMaxInputBytes = 1 << 20;
+/// Levels of JSON arrays and objects inside each other at most (a record has 4).
+constexpr int kMaxNesting = 64;
+
+/// Prints "ragswing-save: <message>" on stderr.
+void Say(const std::string& message) {
+    std::cerr << "ragswing-save: " << message << "\n";
+}
 
 /// The preferences file of a data folder, as the game names it.
 fs::path PrefsFile(const fs::path& dataDir) {
@@ -52,13 +66,60 @@ std::string Trim(std::string text) {
     return text.substr(first, last - first + 1);
 }
 
-std::optional<std::string> ReadAll(const std::string& path) {
-    if (path.empty() || path == "-") {
-        return std::string(std::istreambuf_iterator<char>(std::cin), {});
+/// Where an input comes from, for messages.
+std::string SourceName(const std::string& path) {
+    return path.empty() || path == "-" ? "stdin" : path;
+}
+
+/// The whole input (a file, or stdin for "" and "-"), at most kMaxInputBytes; nullopt (said)
+/// when it cannot be read or is larger.
+std::optional<std::string> ReadInput(const std::string& path) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (!path.empty() && path != "-") {
+        std::error_code ec;
+        if (fs::is_directory(path, ec)) {
+            Say(path + " is a folder, not a file");
+            return std::nullopt;
+        }
+        file.open(path, std::ios::binary);
+        if (!file) {
+            Say("cannot read " + path);
+            return std::nullopt;
+        }
+        in = &file;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text(kMaxInputBytes + 1, '\0');
+    in->read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in->gcount()));
+    if (text.size() > kMaxInputBytes) {
+        Say(SourceName(path) + " is larger than 1 MB; a saved record is a few KB");
+        return std::nullopt;
+    }
+    return text;
+}
+
+/// True when no array or object in `json` lies more than `limit` levels deep (strings skipped).
+/// Linear, so it runs before anything that could take long on hostile input.
+bool NestingWithin(std::string_view json, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
 }
 
 /// The key from --key-env or the settings; empty (reported) when there is none of 32 bytes.
@@ -67,7 +128,7 @@ std::string CipherKey(const std::string& keyEnv) {
     if (!keyEnv.empty()) {
         const char* value = std::getenv(keyEnv.c_str());
         if (value == nullptr) {
-            std::cerr << "ragswing-save: environment variable " << keyEnv << " is not set\n";
+            Say("environment variable " + keyEnv + " is not set");
             return {};
         }
         key = value;
@@ -78,88 +139,163 @@ std::string CipherKey(const std::string& keyEnv) {
         engine::Log::SetLevel(engine::LogLevel::Info);
         key = engine::Settings::Get().GetString("saveCipherKey");
         if (key.empty()) {
-            std::cerr << "ragswing-save: the setting saveCipherKey is missing or malformed (set it "
-                         "in config/settings.json or "
-                      << engine::Settings::EnvName("saveCipherKey") << ", or use --key-env)\n";
+            Say("the setting saveCipherKey is missing or malformed (set it in "
+                "config/settings.json or " +
+                engine::Settings::EnvName("saveCipherKey") + ", or use --key-env)");
             return {};
         }
     }
     if (key.size() != AES256Cipher::KEY_SIZE) {
-        std::cerr << "ragswing-save: the cipher key is not " << AES256Cipher::KEY_SIZE
-                  << " bytes long\n";
+        Say("the cipher key is not " + std::to_string(AES256Cipher::KEY_SIZE) + " bytes long");
         return {};
     }
     return key;
 }
 
-/// Opens the preferences of an existing data folder; nullptr (reported) when it has none.
-std::unique_ptr<engine::SqlitePreferences> OpenPrefs(const fs::path& dataDir, bool mustExist) {
-    const fs::path file = PrefsFile(dataDir);
+/// The folder's preferences file when the folder and the file exist; nullopt (said) otherwise.
+std::optional<fs::path> ExistingPrefs(const fs::path& dataDir, bool fileMustExist) {
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) {
-        std::cerr << "ragswing-save: " << dataDir.string() << " is not a folder\n";
-        return nullptr;
+        Say(dataDir.string() + " is not a folder");
+        return std::nullopt;
     }
-    if (mustExist && !fs::exists(file, ec)) {
-        std::cerr << "ragswing-save: " << file.string() << " does not exist\n";
-        return nullptr;
+    const fs::path file = PrefsFile(dataDir);
+    if (fileMustExist && !fs::exists(file, ec)) {
+        Say(file.string() + " does not exist");
+        return std::nullopt;
     }
-    return std::make_unique<engine::SqlitePreferences>(file);
+    return file;
+}
+
+// ==== decode ====================================================================================
+
+/// The stored value to decode and where it came from; nullopt (said) when there is none.
+std::optional<std::string> StoredValue(const std::string& dataDir, const std::string& pref,
+                                       const std::string& stored, std::string& where) {
+    if (dataDir.empty()) {
+        const bool fromStdin = stored.empty() || stored == "-";
+        where = fromStdin ? "stdin" : "the argument";
+        if (!fromStdin) return Trim(stored);
+        auto text = ReadInput("-");
+        return text ? std::optional(Trim(*text)) : std::nullopt;
+    }
+    const auto file = ExistingPrefs(dataDir, true);
+    if (!file) return std::nullopt;
+    std::string error;
+    const auto prefs = engine::SqlitePreferences::ReadOnly(*file, error);
+    if (!prefs) {
+        Say(file->string() + " cannot be read: " + error +
+            "; nothing was changed (ragswing-save repair moves a corrupt file aside)");
+        return std::nullopt;
+    }
+    where = file->string() + " \"" + pref + "\"";
+    std::string value = prefs->GetString(pref);
+    if (value.empty()) {
+        Say(where + " holds no saved record");
+        return std::nullopt;
+    }
+    if (value.size() > kMaxInputBytes) {
+        Say(where + " is larger than 1 MB; a saved record is a few KB");
+        return std::nullopt;
+    }
+    return value;
 }
 
 int Decode(const std::string& key, const std::string& dataDir, const std::string& pref,
            const std::string& stored, bool compact) {
-    std::string value;
     std::string where;
-    if (!dataDir.empty()) {
-        auto prefs = OpenPrefs(dataDir, true);
-        if (!prefs) return kUnreadable;
-        value = prefs->GetString(pref);
-        where = PrefsFile(dataDir).string() + " \"" + pref + "\"";
-        if (value.empty()) {
-            std::cerr << "ragswing-save: " << where << " holds no saved record\n";
-            return kUnreadable;
-        }
-    } else {
-        value = Trim(stored.empty() || stored == "-" ? ReadAll("-").value_or("") : stored);
-        where = stored.empty() || stored == "-" ? "stdin" : "the argument";
-    }
+    const auto value = StoredValue(dataDir, pref, stored, where);
+    if (!value) return kUnreadable;
 
     UserData record;
     std::string error;
-    const bool isRecord = UserDataCodec::Decode(value, key, record, error);
-    const auto text = AES256Cipher::AES_decrypt(value, key);
+    const bool isRecord = UserDataCodec::Decode(*value, key, record, error);
+    const auto text = AES256Cipher::AES_decrypt(*value, key);
     if (!text) {
-        std::cerr << "ragswing-save: " << where << " cannot be read: " << error << "\n";
+        Say(where + " cannot be read: " + error);
         return kUnreadable;
     }
-    // Show what is really stored, even when the game would refuse it, so it can be mended.
-    const auto json = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (compact || json.is_discarded()) {
+    // Show what is really stored, even when the game would refuse it, so it can be mended; laid
+    // out only when its nesting is a record's (a deep value laid out grows with its depth
+    // squared).
+    const bool shallow = NestingWithin(*text, kMaxNesting);
+    const auto json =
+        shallow ? nlohmann::ordered_json::parse(*text, nullptr, false) : nlohmann::ordered_json();
+    if (compact || (shallow && json.is_discarded())) {
         std::cout << *text << "\n";
-    } else {
+    } else if (shallow) {
         std::cout << json.dump(2) << "\n";
     }
+    if (!shallow) {
+        Say(where + " decrypts to JSON nested deeper than " + std::to_string(kMaxNesting) +
+            " levels: not a record the game would load" +
+            (compact ? "" : " (--compact prints it as stored)"));
+        return kUnreadable;
+    }
     if (!isRecord) {
-        std::cerr << "ragswing-save: " << where
-                  << " decrypts, but the game would not load it: " << error << "\n";
+        Say(where + " decrypts, but the game would not load it: " + error);
         return kUnreadable;
     }
     return kOk;
 }
 
-int Encode(const std::string& key, const std::string& file) {
-    const auto text = ReadAll(file);
-    if (!text) {
-        std::cerr << "ragswing-save: cannot read " << file << "\n";
+// ==== encode ====================================================================================
+
+/// Checks `input` field by field against a full record, in the record's order. Without `repair`
+/// the first missing or wrong field is the error; with it, each is set to a new record's value
+/// (said on stderr). Returns the record's JSON text, or nullopt with `error`.
+std::optional<std::string> CheckRecordFields(nlohmann::json input, bool repair,
+                                             const std::string& source, std::string& error) {
+    const auto defaults = nlohmann::ordered_json::parse(UserDataToJson(UserData{}));
+    for (const auto& [field, fallback] : defaults.items()) {
+        std::string problem;
+        const auto it = input.find(field);
+        if (it == input.end() || it->is_null()) {
+            problem = field + ": missing";
+        } else {
+            // The game's own reading of this one field: its type and the values play can make.
+            UserData probe;
+            if (!UserDataFromJson(nlohmann::json{{field, *it}}.dump(), probe, problem))
+                problem = problem.empty() ? field + ": not readable" : problem;
+        }
+        if (problem.empty()) continue;
+        if (!repair) {
+            error = problem +
+                    " (a player record has every field; --repair fills in a new "
+                    "record's values)";
+            return std::nullopt;
+        }
+        Say(source + ": " + problem + "; set to " + fallback.dump());
+        input[field] = fallback;
+    }
+    return input.dump();
+}
+
+int Encode(const std::string& key, const std::string& file, bool repair) {
+    const std::string source = SourceName(file);
+    const auto text = ReadInput(file);
+    if (!text) return kUnreadable;
+    if (!NestingWithin(*text, kMaxNesting)) {
+        Say(source + " nests deeper than " + std::to_string(kMaxNesting) +
+            " levels: not a player record");
         return kUnreadable;
     }
+    const auto input = nlohmann::json::parse(*text, nullptr, false);
+    std::string error = input.is_discarded() ? "not JSON text"
+                        : !input.is_object() ? "not a record: the JSON text is not an object"
+                                             : "";
+    std::optional<std::string> checked;
+    if (error.empty()) checked = CheckRecordFields(input, repair, source, error);
     UserData record;
-    std::string error;
-    if (!UserDataFromJson(*text, record, error)) {
-        std::cerr << "ragswing-save: " << (file.empty() || file == "-" ? "stdin" : file)
-                  << " is not a record the game would load: " << error << "\n";
+    if (!checked || !UserDataFromJson(*checked, record, error)) {
+        Say(source + " is not a record the game would load: " + error);
         return kUnreadable;
+    }
+    if (repair) {
+        const UserData before = record;
+        UserDataCodec::Repair(record);
+        Say(source + (record == before ? ": the game's repair changed nothing"
+                                       : ": the game's repair made the record playable"));
     }
     const auto stored = UserDataCodec::Encode(record, key);
     if (!stored) return kUnreadable;
@@ -167,7 +303,9 @@ int Encode(const std::string& key, const std::string& file) {
     return kOk;
 }
 
-const char* SourceName(UserDataStore::LoadSource source) {
+// ==== repair ====================================================================================
+
+const char* LoadSourceText(UserDataStore::LoadSource source) {
     switch (source) {
         case UserDataStore::LoadSource::FirstLaunch:
             return "no saved record: started a new one";
@@ -185,22 +323,31 @@ const char* SourceName(UserDataStore::LoadSource source) {
 }
 
 int Repair(const std::string& key, const std::string& dataDir) {
-    auto prefs = OpenPrefs(dataDir, false);
-    if (!prefs) return kUnreadable;
-    UserDataStore store(key, prefs.get());
+    const auto file = ExistingPrefs(dataDir, false);
+    if (!file) return kUnreadable;
+    engine::SqlitePreferences prefs(*file);
+    const std::string_view keys[] = {GAME_DATA_KEY, GAME_DATA_BACKUP_KEY, GAME_DATA_UNREADABLE_KEY};
+    std::string before[3];
+    for (int i = 0; i < 3; ++i) before[i] = prefs.GetString(keys[i]);
+
+    UserDataStore store(key, &prefs);
     const auto source = store.LoadAndRepair();
-    std::cerr << "ragswing-save: " << PrefsFile(dataDir).string() << ": " << SourceName(source)
-              << "\n";
+    std::string changed;
+    for (int i = 0; i < 3; ++i)
+        if (prefs.GetString(keys[i]) != before[i])
+            changed += (changed.empty() ? "" : ", ") + std::string(keys[i]);
+    Say(file->string() + ": " + LoadSourceText(source) + "; " +
+        (changed.empty() ? "nothing changed" : "changed " + changed));
     std::cout << nlohmann::ordered_json::parse(UserDataToJson(store.userData())).dump(2) << "\n";
-    const bool written = prefs->IsPersistent() && source != UserDataStore::LoadSource::MemoryOnly;
+    const bool written = prefs.IsPersistent() && source != UserDataStore::LoadSource::MemoryOnly;
     return written ? kOk : kUnreadable;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Decode, encode and repair the player's stored record (preference \"GameData\")."};
-    app.require_subcommand(1);
+    CLI::App app{"Decode, encode and repair the player's stored record (preference \"GameData\").",
+                 "ragswing-save"};
     std::string keyEnv;
     app.add_option("--key-env", keyEnv,
                    "Environment variable holding the 32-character cipher key (default: the "
@@ -208,9 +355,10 @@ int main(int argc, char** argv) {
 
     std::string decodeDir, decodePref{GAME_DATA_KEY}, stored;
     bool compact = false;
-    auto* decode = app.add_subcommand("decode", "Print the JSON of a stored record");
-    auto* dirOption =
-        decode->add_option("--data-dir", decodeDir, "Data folder whose preferences file to read");
+    auto* decode =
+        app.add_subcommand("decode", "Print the JSON of a stored record (changes nothing)");
+    auto* dirOption = decode->add_option("--data-dir", decodeDir,
+                                         "Data folder whose preferences file to read (read-only)");
     decode->add_option("--pref", decodePref,
                        "Preference to read with --data-dir (GameData, GameData.backup, "
                        "GameData.unreadable)");
@@ -219,8 +367,12 @@ int main(int argc, char** argv) {
     decode->add_flag("--compact", compact, "Print the JSON text exactly as stored");
 
     std::string encodeFile;
+    bool encodeRepair = false;
     auto* encode = app.add_subcommand("encode", "Print the stored string of a JSON record");
     encode->add_option("file", encodeFile, "JSON file (default: read from stdin)");
+    encode->add_flag("--repair", encodeRepair,
+                     "Fill in missing or wrong fields with a new record's values and apply the "
+                     "game's repair, instead of refusing the record");
 
     std::string repairDir;
     auto* repair = app.add_subcommand("repair",
@@ -228,15 +380,18 @@ int main(int argc, char** argv) {
                                       "game does, and print the result");
     repair->add_option("--data-dir", repairDir, "Data folder")->required();
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? kOk : kUsage;
-    }
+    if (auto code = tool_cli::Parse(app, argc, argv)) return *code;
+    // What the game's code logs (a preferences file moved aside, a record repaired) reaches the
+    // user as the tool's own lines.
+    engine::Log::SetConsoleEnabled(false);
+    engine::Log::AddMessageListener(
+        [](engine::LogLevel level, std::string_view text, std::string_view) {
+            if (level >= engine::LogLevel::Warning) Say(std::string(text));
+        });
 
     const std::string key = CipherKey(keyEnv);
     if (key.empty()) return kUsage;
     if (*decode) return Decode(key, decodeDir, decodePref, stored, compact);
-    if (*encode) return Encode(key, encodeFile);
+    if (*encode) return Encode(key, encodeFile, encodeRepair);
     return Repair(key, repairDir);
 }

@@ -1,0 +1,165 @@
+// The game in a real window, as a player ends it: Escape (the desktop's back gesture) and the
+// window's close button both end the run cleanly with the report written, and a window wider
+// than tall shows the portrait game between bars.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Paths.h"
+#include "engine/image/Image.h"
+#include "tests/base/PrivateDisplay.h"
+#include "tests/base/TestDir.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+[[maybe_unused]] auto* const g_display =
+    ::testing::AddGlobalTestEnvironment(new engine::test::PrivateDisplay("960x960x24"));
+
+/// The top-level X window named `title`, or 0.
+::Window FindWindow(Display* x, const char* title) {
+    ::Window root = DefaultRootWindow(x), parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(x, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(x, children[i], &name) && name) {
+            if (std::string(name) == title) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+/// What a window manager's close button sends: WM_PROTOCOLS with WM_DELETE_WINDOW.
+void PressCloseButton(Display* x, ::Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, w, False, NoEventMask, &e);
+    XFlush(x);
+}
+
+class WindowRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        x_ = XOpenDisplay(nullptr);
+        if (!x_) GTEST_SKIP() << "no X display";
+    }
+    void TearDown() override {
+        if (pid_ > 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
+        if (x_) XCloseDisplay(x_);
+    }
+
+    /// Starts the game in a window and waits until it shows; returns its X window.
+    ::Window Start(std::vector<std::string> args) {
+        args.insert(args.begin(), {std::string(RAGSWING_BINARY_DIR) + "/bin/ragswing", "--data-dir",
+                                   (dir / "data").string(), "--report", report().string()});
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
+        for (int i = 0; i < 400; ++i) {
+            if (::Window w = FindWindow(x_, "ragswing")) {
+                std::this_thread::sleep_for(1s);  // a few frames drawn
+                return w;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return 0;
+    }
+    /// The game's exit code once it has ended (-1 when it did not end within 30 s).
+    int Wait() {
+        for (int i = 0; i < 600; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return -1;
+    }
+    fs::path report() const { return dir / "run.json"; }
+    std::string ReportedEnd() const {
+        std::ifstream in(report());
+        const auto r = nlohmann::json::parse(in, nullptr, false);
+        return r.is_object() ? r.value("end", "") : "no report";
+    }
+
+    engine::test::TestDir dir;
+    Display* x_ = nullptr;
+    pid_t pid_ = 0;
+};
+
+TEST_F(WindowRunTest, EscapeAndTheCloseButtonEndTheGameCleanly) {
+    struct Case {
+        const char* how;
+        const char* end;
+    };
+    for (const Case c : {Case{"escape", "back"}, Case{"close button", "closed"}}) {
+        fs::remove(report());
+        const ::Window w = Start({"--scene", "Scenes/Showcase.scene.json"});
+        ASSERT_NE(w, 0u) << c.how << ": no window";
+        if (std::string(c.how) == "escape")
+            ASSERT_EQ(std::system("xdotool mousemove 100 100 key Escape"), 0);
+        else
+            PressCloseButton(x_, w);
+        EXPECT_EQ(Wait(), 0) << c.how;
+        EXPECT_EQ(ReportedEnd(), c.end) << c.how;
+    }
+}
+
+TEST_F(WindowRunTest, ALandscapeWindowShowsThePortraitGameBetweenBars) {
+    const fs::path png = dir / "wide.png";
+    ASSERT_NE(Start({"--size", "960x540", "--scene", "Scenes/Showcase.scene.json", "--screenshot",
+                     png.string()}),
+              0u);
+    ASSERT_EQ(std::system("xdotool mousemove 100 100 key Escape"), 0);
+    ASSERT_EQ(Wait(), 0);
+    const auto bytes = engine::Paths::ReadFile(png);
+    ASSERT_TRUE(bytes);
+    const engine::DecodedImage d = engine::DecodeImage(
+        std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    ASSERT_TRUE(d.ok()) << d.error;
+    ASSERT_EQ(d.image.width, 960);
+    ASSERT_EQ(d.image.height, 540);
+    // The view is 540 * 9 / 16 = 304 pixels wide, centred: bars 0..327 and 632..959.
+    auto sum = [&](int x, int y) {
+        const uint8_t* p = d.image.At(x, y);
+        return p[0] + p[1] + p[2];
+    };
+    for (int y : {10, 270, 530}) {
+        EXPECT_EQ(sum(20, y), 0) << "left bar at row " << y;
+        EXPECT_EQ(sum(320, y), 0) << "left bar at row " << y;
+        EXPECT_EQ(sum(640, y), 0) << "right bar at row " << y;
+        EXPECT_EQ(sum(940, y), 0) << "right bar at row " << y;
+        EXPECT_GT(sum(480, y), 150) << "the game's view at row " << y;
+    }
+    EXPECT_GT(sum(335, 500), 150) << "the sky reaches the view's left edge";
+    EXPECT_GT(sum(625, 500), 150) << "the sky reaches the view's right edge";
+}
+
+}  // namespace
