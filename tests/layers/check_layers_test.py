@@ -10,7 +10,7 @@ from pathlib import Path
 SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "check-layers"
 
 # A tree that follows every rule: engine modules in one direction, the game folders bottom to
-# top, and the one known engine cycle.
+# top.
 GOOD = {
     "engine/base/Log.h": "#include <string>\n",
     "engine/core/Component.h": '#include "engine/base/Log.h"\n',
@@ -18,7 +18,6 @@ GOOD = {
     "engine/render/Mesh.cpp": '#include "engine/core/Component.h"\n#include "Shaders.inc"\n',
     "engine/devtools/DevOverlay.cpp": '#include "engine/platform/Window.h"\n#include "imgui.h"\n',
     "engine/platform/Window.h": "",
-    "engine/platform/RunWindowed.cpp": '#include "engine/devtools/DevOverlay.h"\n',
     "engine/devtools/DevOverlay.h": "",
     "game/base/SceneSingleton.h": '#include "engine/core/Component.h"\n#include <functional>\n',
     "game/data/tables/DataManager.h": '#include "game/base/SceneSingleton.h"\n#include <fmt/format.h>\n',
@@ -44,18 +43,9 @@ class CheckLayers(unittest.TestCase):
                                   text=True)
             return done.returncode, done.stdout + done.stderr
 
-    def test_a_tree_that_follows_the_rules_passes_and_names_the_known_cycle(self):
+    def test_a_tree_that_follows_the_rules_passes(self):
         status, output = self.run_on(GOOD)
         self.assertEqual(status, 0, output)
-        self.assertIn("known cycle, still to be removed: engine/devtools <-> engine/platform",
-                      output)
-
-    def test_without_the_known_cycle_it_says_the_allowance_can_go(self):
-        files = dict(GOOD)
-        files["engine/platform/RunWindowed.cpp"] = ""
-        status, output = self.run_on(files)
-        self.assertEqual(status, 0, output)
-        self.assertIn("is gone: remove it from KNOWN_CYCLES", output)
 
     def test_each_bad_include_fails_naming_file_line_and_include(self):
         cases = [
@@ -64,9 +54,10 @@ class CheckLayers(unittest.TestCase):
              "the engine knows nothing of the game"),
             ("engine cycle", {"engine/base/Paths.cpp": '#include "engine/core/Component.h"\n'},
              "engine/base/Paths.cpp:1:", "include cycle between engine/base <-> engine/core"),
-            ("known cycle grown by a third module",
+            ("cycle through three modules",
              {"engine/devtools/Stats.cpp": '#include "engine/render/Mesh.h"\n',
-              "engine/render/Frame.cpp": '#include "engine/platform/Window.h"\n'},
+              "engine/render/Frame.cpp": '#include "engine/platform/Window.h"\n',
+              "engine/platform/Loop.cpp": '#include "engine/devtools/DevOverlay.h"\n'},
              "engine/render/Frame.cpp:1:",
              "include cycle between engine/devtools <-> engine/platform <-> engine/render"),
             ("base on data", {"game/base/Function.cpp": '#include "game/data/tables/Reward.h"\n'},
