@@ -12,6 +12,7 @@
 #include "game/flight/Parabola2D.h"
 #include "game/flight/Parabola3D.h"
 #include "game/flight/ParabolaFly.h"
+#include "tests/math/MathTestUtil.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -19,12 +20,6 @@ using engine::Vector3;
 namespace {
 
 constexpr float kTol = 1e-4f;
-
-void ExpectNear(Vector3 expected, Vector3 actual, float tol = kTol) {
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 bool IsFinite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -123,7 +118,7 @@ TEST(Parabola3D, ArchInAVerticalPlaneByHand) {
     EXPECT_NEAR(p.parabola2D()->c(), 0, kTol);
     EXPECT_NEAR(p.parabola2D()->E().x, 2, kTol);
     EXPECT_NEAR(p.parabola2D()->E().y, 2, kTol);
-    ExpectNear({0, 2, 0}, p.h());
+    EXPECT_TRUE(mathtest::Near({0, 2, 0}, p.h()));
 
     const struct {
         float percent;
@@ -134,7 +129,7 @@ TEST(Parabola3D, ArchInAVerticalPlaneByHand) {
     };
     for (const auto& q : points) {
         SCOPED_TRACE(q.percent);
-        ExpectNear(q.expected, p.GetPositionAtLength(q.percent));
+        EXPECT_TRUE(mathtest::Near(q.expected, p.GetPositionAtLength(q.percent)));
     }
 }
 
@@ -160,9 +155,9 @@ TEST(Parabola3D, PassesThroughAllThreePointsInAnyPlane) {
         SCOPED_TRACE(c.name);
         const Parabola3D p(c.A, c.B, c.C);
         EXPECT_FALSE(p.tooClose());
-        ExpectNear(c.A, p.GetPositionAtLength(0));
-        ExpectNear(c.B, p.GetPositionAtLength(FootPercent(c.A, c.B, c.C)), 2e-3f);
-        ExpectNear(c.C, p.GetPositionAtLength(1));
+        EXPECT_TRUE(mathtest::Near(c.A, p.GetPositionAtLength(0)));
+        EXPECT_TRUE(mathtest::Near(c.B, p.GetPositionAtLength(FootPercent(c.A, c.B, c.C)), 2e-3f));
+        EXPECT_TRUE(mathtest::Near(c.C, p.GetPositionAtLength(1)));
         EXPECT_NEAR(p.Length(), Vector3::Distance(c.A, c.B) + Vector3::Distance(c.B, c.C), kTol);
         EXPECT_GT(Vector3::Dot(p.h(), c.B - c.A), 0) << "h points from the chord towards B";
     }
@@ -170,9 +165,9 @@ TEST(Parabola3D, PassesThroughAllThreePointsInAnyPlane) {
 
 TEST(Parabola3D, MiddlePointOnTheChordGivesTheStraightLine) {
     const Parabola3D p({0, 0, 0}, {1, 1, 1}, {3, 3, 3});
-    ExpectNear({0, 0, 0}, p.h());
+    EXPECT_TRUE(mathtest::Near({0, 0, 0}, p.h()));
     for (float percent : {-0.5f, 0.0f, 0.5f, 1.0f, 2.0f})
-        ExpectNear(Vector3(3, 3, 3) * percent, p.GetPositionAtLength(percent));
+        EXPECT_TRUE(mathtest::Near(Vector3(3, 3, 3) * percent, p.GetPositionAtLength(percent)));
 }
 
 TEST(Parabola3D, PointsInOnePlaceGiveASoundCurveWithoutNaN) {
@@ -199,9 +194,9 @@ TEST(Parabola3D, PointsInOnePlaceGiveASoundCurveWithoutNaN) {
         ExpectFinite(*p.parabola2D());
         for (float percent : {-1.0f, 0.0f, 0.3f, 1.0f, 2.5f})
             EXPECT_TRUE(IsFinite(p.GetPositionAtLength(percent))) << percent;
-        ExpectNear(c.A, p.GetPositionAtLength(0));
-        ExpectNear(c.C, p.GetPositionAtLength(1));
-        ExpectNear(c.at, p.GetPositionAtLength(c.percent));
+        EXPECT_TRUE(mathtest::Near(c.A, p.GetPositionAtLength(0)));
+        EXPECT_TRUE(mathtest::Near(c.C, p.GetPositionAtLength(1)));
+        EXPECT_TRUE(mathtest::Near(c.at, p.GetPositionAtLength(c.percent)));
     }
     // B's foot shares C's x: the nudged 2D points carry a steep curve, but a finite one.
     const Parabola3D aboveC({0, 0, 0}, {4, 3, 0}, {4, 0, 0});
@@ -214,11 +209,11 @@ TEST(Parabola3D, NearlyVerticalPointsRunThroughTheirHeightsAndEndAtC) {
     // Up 5, back down to 2: B lies 5/8 of the way along the polyline.
     const Parabola3D p({0, 0, 0}, {0.05f, 5, 0}, {0.08f, 2, 0.02f});
     EXPECT_TRUE(p.tooClose());
-    ExpectNear(Vector3::up, p.h());
-    ExpectNear({0, 0, 0}, p.GetPositionAtLength(0));
+    EXPECT_TRUE(mathtest::Near(Vector3::up, p.h()));
+    EXPECT_TRUE(mathtest::Near({0, 0, 0}, p.GetPositionAtLength(0)));
     EXPECT_NEAR(p.GetPositionAtLength(Vector3::Distance({0, 0, 0}, {0.05f, 5, 0}) / p.Length()).y,
                 5, 1e-3f);
-    ExpectNear({0.08f, 2, 0.02f}, p.GetPositionAtLength(1));
+    EXPECT_TRUE(mathtest::Near({0.08f, 2, 0.02f}, p.GetPositionAtLength(1)));
     EXPECT_LT(p.GetPositionAtLength(1.2f).y, 2) << "beyond C it keeps falling";
 
     // One horizontal step of 0.1 or more is enough for the normal case.
@@ -230,14 +225,14 @@ TEST(Parabola3D, NoPointsIsTheOriginEverywhere) {
     const Parabola3D p;
     EXPECT_FALSE(p.parabola2D());
     EXPECT_EQ(p.Length(), 0);
-    ExpectNear({0, 0, 0}, p.GetPositionAtLength(0.7f));
+    EXPECT_TRUE(mathtest::Near({0, 0, 0}, p.GetPositionAtLength(0.7f)));
 }
 
 TEST(Parabola3D, SetRebuildsTheCurve) {
     Parabola3D p({0, 0, 0}, {2, 2, 0}, {4, 0, 0});
     p.Set({0, 0, 0}, {0, 4, 4}, {0, 0, 8});
-    ExpectNear({0, 0, 8}, p.C());
-    ExpectNear({0, 4, 4}, p.GetPositionAtLength(0.5f));
+    EXPECT_TRUE(mathtest::Near({0, 0, 8}, p.C()));
+    EXPECT_TRUE(mathtest::Near({0, 4, 4}, p.GetPositionAtLength(0.5f)));
     EXPECT_NEAR(p.Length(), 2 * std::sqrt(32.0f), kTol);
 }
 
@@ -265,9 +260,9 @@ TEST_F(ParabolaFlyTest, SpeedOneRunsThePolylineLengthInSecondsAndEndsAtC) {
     fly.RefreshTransforms(1);
     EXPECT_NEAR(fly.GetDuration(), 2 * std::sqrt(8.0f), kTol);
     EXPECT_EQ(fly.Length(), fly.parabolas().Length());
-    ExpectNear({4, 0, 0}, fly.GetPositionAtTime(fly.Length()));
-    ExpectNear({2, 2, 0}, fly.GetPositionAtTime(fly.GetDuration() / 2));
-    ExpectNear({5, -2.5f, 0}, fly.GetPositionAtTime(fly.GetDuration() * 1.25f));
+    EXPECT_TRUE(mathtest::Near({4, 0, 0}, fly.GetPositionAtTime(fly.Length())));
+    EXPECT_TRUE(mathtest::Near({2, 2, 0}, fly.GetPositionAtTime(fly.GetDuration() / 2)));
+    EXPECT_TRUE(mathtest::Near({5, -2.5f, 0}, fly.GetPositionAtTime(fly.GetDuration() * 1.25f)));
 }
 
 TEST_F(ParabolaFlyTest, SpeedDividesTheDurationAndNonPositiveSpeedCountsAsOne) {
@@ -280,7 +275,7 @@ TEST_F(ParabolaFlyTest, SpeedDividesTheDurationAndNonPositiveSpeedCountsAsOne) {
         SCOPED_TRACE(c.speed);
         fly.RefreshTransforms(c.speed);
         EXPECT_NEAR(fly.GetDuration(), c.duration, kTol);
-        ExpectNear({4, 0, 0}, fly.GetPositionAtTime(c.duration));
+        EXPECT_TRUE(mathtest::Near({4, 0, 0}, fly.GetPositionAtTime(c.duration)));
     }
 }
 
@@ -289,9 +284,10 @@ TEST_F(ParabolaFlyTest, RefreshReadsTheObjectsWhereTheyAreNow) {
     fly.RefreshTransforms(1);
     landing_->SetPosition({8, 0, 0});
     highest_->SetPosition({4, 4, 0});
-    ExpectNear({4, 0, 0}, fly.GetPositionAtTime(fly.GetDuration()));  // not before a refresh
+    EXPECT_TRUE(mathtest::Near({4, 0, 0}, fly.GetPositionAtTime(fly.GetDuration())))
+        << "not before a refresh";
     fly.RefreshTransforms(1);
-    ExpectNear({8, 0, 0}, fly.GetPositionAtTime(fly.GetDuration()));
+    EXPECT_TRUE(mathtest::Near({8, 0, 0}, fly.GetPositionAtTime(fly.GetDuration())));
 }
 
 TEST_F(ParabolaFlyTest, AMissingObjectLeavesTheCurveAsItWas) {
@@ -303,12 +299,12 @@ TEST_F(ParabolaFlyTest, AMissingObjectLeavesTheCurveAsItWas) {
     landing_->SetPosition({9, 0, 0});
     fly.RefreshTransforms(1);
     EXPECT_EQ(fly.GetDuration(), duration);
-    ExpectNear({4, 0, 0}, fly.GetPositionAtTime(duration));
+    EXPECT_TRUE(mathtest::Near({4, 0, 0}, fly.GetPositionAtTime(duration)));
 
     ParabolaFly none;
     none.RefreshTransforms(1);
     EXPECT_EQ(none.GetDuration(), 0);
-    ExpectNear({0, 0, 0}, none.GetPositionAtTime(3));
+    EXPECT_TRUE(mathtest::Near({0, 0, 0}, none.GetPositionAtTime(3)));
 }
 
 TEST_F(ParabolaFlyTest, ACurveOfNoLengthStaysAtItsStart) {
@@ -317,7 +313,8 @@ TEST_F(ParabolaFlyTest, ACurveOfNoLengthStaysAtItsStart) {
     ParabolaFly fly({start_, highest_, landing_});
     fly.RefreshTransforms(1);
     EXPECT_EQ(fly.GetDuration(), 0);
-    for (float t : {0.0f, 0.5f, 10.0f}) ExpectNear({0, 0, 0}, fly.GetPositionAtTime(t));
+    for (float t : {0.0f, 0.5f, 10.0f})
+        EXPECT_TRUE(mathtest::Near({0, 0, 0}, fly.GetPositionAtTime(t)));
 }
 
 }  // namespace

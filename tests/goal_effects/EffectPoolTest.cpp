@@ -22,18 +22,13 @@
 #include "game/goal/FlyCoin.h"
 #include "game/goal/Gas.h"
 #include "tests/base/LogCapture.h"
+#include "tests/math/MathTestUtil.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr float kTol = 1e-4f;
-
-void ExpectNear(Vector3 expected, Vector3 actual, float tol = kTol) {
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 /// A fresh runtime with a physics world, an EffectManager and one template per effect type,
 /// built in the runtime's asset scene as the prefab loader would.
@@ -111,7 +106,7 @@ TEST_F(EffectPoolTest, AnEffectRunsItsLifetimeThenWaitsInItsPoolForReuse) {
     EXPECT_NE(dynamic_cast<Gas*>(gas), nullptr);
     EXPECT_TRUE(gas->gameObject()->activeSelf());
     EXPECT_EQ(gas->transform()->parent(), manager_->transform()) << "made under the manager";
-    ExpectNear({1, 2, 3}, gas->transform()->position());
+    EXPECT_TRUE(mathtest::Near({1, 2, 3}, gas->transform()->position()));
 
     Frames(20);  // 0.33 s of 0.5 s
     EXPECT_TRUE(gas->gameObject()->activeSelf());
@@ -125,7 +120,7 @@ TEST_F(EffectPoolTest, AnEffectRunsItsLifetimeThenWaitsInItsPoolForReuse) {
     EXPECT_EQ(again, gas) << "the idle one is reused";
     EXPECT_EQ(again->time, 0);
     EXPECT_TRUE(again->gameObject()->activeSelf());
-    ExpectNear({-4, 0, 0}, again->transform()->position());
+    EXPECT_TRUE(mathtest::Near({-4, 0, 0}, again->transform()->position()));
     EXPECT_EQ(Idle(EffectType::gas), 0u);
 }
 
@@ -175,17 +170,18 @@ TEST_F(EffectPoolTest, AnAttachedEffectTakesTheTemplatePlacementAndFollowsItsTar
     Effect* fire = manager_->GenerateEffect(hip->transform(), EffectType::fire);
     ASSERT_NE(fire, nullptr);
     EXPECT_EQ(fire->transform()->parent(), hip->transform());
-    ExpectNear({0, 0.5f, 0}, fire->transform()->localPosition());
-    ExpectNear({0, 90, 0}, fire->transform()->localEulerAngles(), 1e-3f);
+    EXPECT_TRUE(mathtest::Near({0, 0.5f, 0}, fire->transform()->localPosition()));
+    EXPECT_TRUE(mathtest::Near({0, 90, 0}, fire->transform()->localEulerAngles(), 1e-3f));
 
     Frames(10);
     hip->transform()->SetPosition({7, 3, -2});
     Frames(10);
-    ExpectNear({7, 3.5f, -2}, fire->transform()->position());
+    EXPECT_TRUE(mathtest::Near({7, 3.5f, -2}, fire->transform()->position()));
 
     Frames(45);  // past its 1 s
     EXPECT_TRUE(IsPooled(fire));
-    ExpectNear({7, 3.5f, -2}, fire->transform()->position());  // back under the manager, in place
+    EXPECT_TRUE(mathtest::Near({7, 3.5f, -2}, fire->transform()->position()))
+        << "back under the manager, in place";
     EXPECT_EQ(hip->transform()->childCount(), 0);
 }
 
@@ -292,8 +288,8 @@ TEST_F(EffectPoolTest, AFlyCoinPopsOutWaitsAndFliesToTheCounterThenReturns) {
     // Frames of 0.125 s: the delays and stage times below are whole numbers of frames.
     coin->SetEffect(origin, 0.25f, spread, 0.25f, counter);
     const auto* image = coin->GetComponent<ui::Image>();
-    ExpectNear(origin, coin->transform()->position());
-    ExpectNear(Vector3::one, coin->transform()->localScale());
+    EXPECT_TRUE(mathtest::Near(origin, coin->transform()->position()));
+    EXPECT_TRUE(mathtest::Near(Vector3::one, coin->transform()->localScale()));
     EXPECT_FALSE(image->enabled()) << "hidden while its spread delay runs";
 
     const struct {
@@ -318,7 +314,7 @@ TEST_F(EffectPoolTest, AFlyCoinPopsOutWaitsAndFliesToTheCounterThenReturns) {
         SCOPED_TRACE(testing::Message() << "frame " << i + 1);
         ASSERT_FALSE(IsPooled(coin)) << "its own timing, not the base's 0.01 s lifetime";
         runtime_.Tick(0.125f);
-        ExpectNear(frames[i].at, coin->transform()->position(), 1e-2f);
+        EXPECT_TRUE(mathtest::Near(frames[i].at, coin->transform()->position(), 1e-2f));
         EXPECT_EQ(image->enabled(), frames[i].shown);
         EXPECT_EQ(coin->spread, frames[i].spreading);
     }
@@ -332,7 +328,7 @@ TEST_F(EffectPoolTest, AFlyCoinWithoutSpreadDelayIsVisibleFromItsFirstFrame) {
     coin->SetEffect({10, 10, 0}, 0, {20, 10, 0}, 0, {500, 900, 0});
     EXPECT_TRUE(coin->GetComponent<ui::Image>()->enabled());
     runtime_.Tick(0.125f);
-    ExpectNear({12.5f, 10, 0}, coin->transform()->position(), 1e-2f);
+    EXPECT_TRUE(mathtest::Near({12.5f, 10, 0}, coin->transform()->position(), 1e-2f));
 }
 
 // ---- Bad templates ------------------------------------------------------------------------------
