@@ -21,10 +21,6 @@ namespace {
 
 constexpr float kTol = 1e-4f;
 
-bool IsFinite(Vector3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 void ExpectFinite(const Parabola2D& p) {
     EXPECT_TRUE(std::isfinite(p.a()) && std::isfinite(p.b()) && std::isfinite(p.c()))
         << p.a() << " " << p.b() << " " << p.c();
@@ -189,11 +185,11 @@ TEST(Parabola3D, PointsInOnePlaceGiveASoundCurveWithoutNaN) {
         SCOPED_TRACE(c.name);
         const Parabola3D p(c.A, c.B, c.C);
         EXPECT_EQ(p.tooClose(), c.tooClose);
-        EXPECT_TRUE(IsFinite(p.h()));
+        EXPECT_TRUE(p.h().IsFinite());
         ASSERT_TRUE(p.parabola2D());
         ExpectFinite(*p.parabola2D());
         for (float percent : {-1.0f, 0.0f, 0.3f, 1.0f, 2.5f})
-            EXPECT_TRUE(IsFinite(p.GetPositionAtLength(percent))) << percent;
+            EXPECT_TRUE(p.GetPositionAtLength(percent).IsFinite()) << percent;
         EXPECT_TRUE(mathtest::Near(c.A, p.GetPositionAtLength(0)));
         EXPECT_TRUE(mathtest::Near(c.C, p.GetPositionAtLength(1)));
         EXPECT_TRUE(mathtest::Near(c.at, p.GetPositionAtLength(c.percent)));
@@ -202,7 +198,7 @@ TEST(Parabola3D, PointsInOnePlaceGiveASoundCurveWithoutNaN) {
     const Parabola3D aboveC({0, 0, 0}, {4, 3, 0}, {4, 0, 0});
     ExpectFinite(*aboveC.parabola2D());
     for (float percent : {0.0f, 0.5f, 1.0f, 1.5f})
-        EXPECT_TRUE(IsFinite(aboveC.GetPositionAtLength(percent))) << percent;
+        EXPECT_TRUE(aboveC.GetPositionAtLength(percent).IsFinite()) << percent;
 }
 
 TEST(Parabola3D, NearlyVerticalPointsRunThroughTheirHeightsAndEndAtC) {
