@@ -40,11 +40,14 @@ Effect* EffectManager::GenerateEffect(engine::Transform* parent, EffectType type
     }
     Effect* effect = TakeEffect(type);
     if (!effect) return nullptr;
-    const engine::Transform* placement = Template(type)->transform();
     engine::Transform* t = effect->transform();
     t->SetParent(parent);
-    t->SetLocalPosition(placement->localPosition());
-    t->SetLocalEulerAngles(placement->localEulerAngles());
+    // A pooled effect may outlive its template entry (the list is scene data): it then sits at
+    // the object's origin.
+    const GameObject* prefab = Template(type);
+    t->SetLocalPosition(prefab ? prefab->transform()->localPosition() : engine::Vector3::zero);
+    t->SetLocalEulerAngles(prefab ? prefab->transform()->localEulerAngles()
+                                  : engine::Vector3::zero);
     effect->Active(true);
     return effect;
 }
