@@ -1,0 +1,3 @@
+#include "game/goal/Blood.h"
+
+RAGSWING_REGISTER_COMPONENT(Blood)

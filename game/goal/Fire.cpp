@@ -1,0 +1,3 @@
+#include "game/goal/Fire.h"
+
+RAGSWING_REGISTER_COMPONENT(Fire)

@@ -1,0 +1,3 @@
+#include "game/goal/Gas.h"
+
+RAGSWING_REGISTER_COMPONENT(Gas)
