@@ -58,7 +58,8 @@ public:
     /// Handles pending events. False once the window was closed (or SDL asked to quit).
     bool PumpEvents();
     /// Shows the frame just drawn, then sleeps to hold Application::targetFrameRate when vsync
-    /// does not already (offscreen windows are never paced).
+    /// does not already. Offscreen windows are not held to a frame rate; they wait for the frame
+    /// before this one to be drawn, so the GL side never falls behind a long run.
     void Present();
     /// Seconds since the previous call (capped at 0.25), for Runtime::Tick.
     float FrameDeltaSeconds();
@@ -90,6 +91,7 @@ private:
     std::vector<std::pair<int64_t, int>> fingers_;  // SDL finger id -> our finger id
     void* window_ = nullptr;                        // SDL_Window*
     void* context_ = nullptr;                       // SDL_GLContext
+    void* frameInFlight_ = nullptr;  // GLsync: the offscreen frame the GL side is still drawing
     bool offscreen_ = false, vsyncOn_ = false, sdlInited_ = false;
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
     uint64_t lastTick_ = 0, frameStart_ = 0;
