@@ -144,6 +144,18 @@ struct SlotTable {
         h = {index, slots[index - 1].generation};
         return slots[index - 1];
     }
+    /// Acquire, for use in the current context: a slot whose objects a context that is gone made
+    /// (they went with it) starts afresh.
+    Slot& AcquireCurrent(GpuHandle& h) {
+        Slot& s = Acquire(h);
+        if (s.context != g_contextGeneration) {
+            const uint32_t generation = s.generation;
+            s = Slot{};
+            s.generation = generation;
+            s.context = g_contextGeneration;
+        }
+        return s;
+    }
     void Release(GpuHandle& h) {
         if (Slot* s = Find(h)) {
             const uint32_t next = s->generation + 1;
@@ -214,14 +226,7 @@ UploadScratch& Scratch() {
 /// Brings the mesh's GPU copy up to date and returns it. A mesh whose vertices moved with the same
 /// triangles (a skinned pose) refreshes its vertex buffer in place and keeps its index buffer.
 const MeshSlot& UploadMesh(const Mesh& m) {
-    MeshSlot& g = Meshes().Acquire(m.gpuHandle());
-    if (g.context != g_contextGeneration) {
-        // Made under a context that is gone (its objects went with it) or never made.
-        const uint32_t generation = g.generation;
-        g = MeshSlot{};
-        g.generation = generation;
-        g.context = g_contextGeneration;
-    }
+    MeshSlot& g = Meshes().AcquireCurrent(m.gpuHandle());
     if (g.uploadedVersion == m.version()) return g;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
@@ -268,13 +273,7 @@ const MeshSlot& UploadMesh(const Mesh& m) {
 /// Binds the texture's GPU copy to the active unit, uploading it first when its pixels changed
 /// (into the existing storage when the size and format are the same, as video frames are).
 void UploadTexture(const Texture2D& t) {
-    TextureSlot& g = Textures().Acquire(t.gpuHandle());
-    if (g.context != g_contextGeneration) {
-        const uint32_t generation = g.generation;
-        g = TextureSlot{};
-        g.generation = generation;
-        g.context = g_contextGeneration;
-    }
+    TextureSlot& g = Textures().AcquireCurrent(t.gpuHandle());
     if (g.uploadedVersion == t.version()) {
         glBindTexture(GL_TEXTURE_2D, g.id);
         return;
