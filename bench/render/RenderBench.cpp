@@ -172,7 +172,8 @@ void BM_ShowcaseUiFrame(benchmark::State& state) {
     Material lit;
     RunFrames(state, def, [&](Runtime&) {
         return BuildShowcase(kBlob, lit) &&
-               Instantiate(Resources::Load<GameObject>("Prefabs/UI/Showcase/UI_Showcase")) != nullptr;
+               Instantiate(Resources::Load<GameObject>("Prefabs/UI/Showcase/UI_Showcase")) !=
+                   nullptr;
     });
 }
 
