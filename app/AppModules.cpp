@@ -70,10 +70,11 @@ bool AppModules::Start(RunContext& view, const AppOptions& o, std::string& error
     Runtime& runtime = *s.runtime;
     if (view.render) {
         runtime.EmplaceSystem<PhysicsDebugLines>();
-        // Blob shadows sit on whatever solid lies below (the character's own parts excepted).
-        BlobShadow::groundProbe = [](const Vector3& from, float maxDistance, float& groundY) {
-            int32_t mask = Physics::kDefaultRaycastLayers;
-            if (int player = LayerMask::NameToLayer("Player"); player >= 0) mask &= ~(1 << player);
+        // Blob shadows sit on whatever solid lies below, looking past the layers each shadow
+        // ignores (its prefab says which: a character's shadow ignores the character's parts).
+        BlobShadow::groundProbe = [](const Vector3& from, float maxDistance, uint32_t ignoreLayers,
+                                     float& groundY) {
+            const int32_t mask = Physics::kDefaultRaycastLayers & ~int32_t(ignoreLayers);
             RaycastHit hit;
             if (!Physics::Raycast(from, Vector3::down, hit, maxDistance, mask,
                                   QueryTriggerInteraction::Ignore))

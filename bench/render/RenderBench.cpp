@@ -1,21 +1,38 @@
-// Frame time of the showcase plus 200 lit objects at 540x960 through SDL's offscreen driver (on a
+// Frame time and heap allocations of whole frames at 540x960 through SDL's offscreen driver (on a
 // machine without a GPU: Mesa's llvmpipe). Each iteration is one whole frame: the frame's hooks,
-// then rendering, finished on the GL side (glFinish) so the software rasteriser's work counts.
-// Reported: median and 95th percentile frame time in ms, draw calls per frame. Three shadow
-// set-ups: the showcase's blob shadows (one under each of the 200 objects too), the directional
-// light's shadow map instead, and no shadows. Try LP_NUM_THREADS=2 for a two-core phone.
+// the UI canvas, then rendering, finished on the GL side (glFinish) so the software rasteriser's
+// work counts. Try LP_NUM_THREADS=2 for a two-core phone.
+//
+//   BM_ShowcaseFrame/shadows:N  the showcase plus 200 lit objects, in three shadow set-ups: the
+//                               showcase's blob shadows (one under each of the 200 objects too),
+//                               the directional light's shadow map instead, and no shadows.
+//   BM_ShowcaseUiFrame          the showcase (blob shadows, 200 lit objects) under the UI
+//                               showcase's canvas: images, text in several scripts, a video.
+//   BM_LobbyFrame               the game's main scene as it starts, waiting in the lobby under its
+//                               canvas (a returning player who agreed before).
+//
+// Reported: median and 95th percentile frame time in ms, draw calls per frame, and heap
+// allocations per frame in steady state (after warm-up frames) on the frame's thread:
+// allocs_per_frame by everything but the GL driver (our code, the C++ and C libraries, Bullet),
+// driver_allocs_per_frame by the driver itself (Mesa's bookkeeping behind our GL calls). The
+// rasteriser's worker threads allocate nothing in steady state.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
+#include "bench/render/HeapCount.h"
+#include "engine/base/Settings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Light.h"
@@ -24,11 +41,23 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/PrefabLoader.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/CanvasSystem.h"
+#include "engine/ui/render/CanvasOverlay.h"
+#include "game/data/save/UserDataManager.h"
+#include "game/data/save/UserDataStore.h"
+#include "game/ui/UIManager.h"
 #include "tests/window/Showcase.h"
 
 namespace {
 
 using namespace engine;
+
+constexpr float kFrame = 1.0f / 60;  // seconds of game time per frame
+/// Untimed frames before the measured ones: caches, glyph atlases and buffers reach their size.
+constexpr int kWarmUpFrames = 30;
 
 /// 200 lit cubes and spheres on a grid around the showcase, each coloured by a property block
 /// (as the game's random-colour decoration does).
@@ -52,11 +81,10 @@ void AddLitObjects(int count, Material* material, bool blobs) {
     }
 }
 
-enum ShadowSetup { kBlob = 0, kShadowMap = 1, kNone = 2 };
-
-void BM_ShowcaseFrame(benchmark::State& state) {
-    const auto setup = ShadowSetup(state.range(0));
-    const bool shadows = setup == kShadowMap;
+/// One measured run: a window, a runtime with the UI canvas and the renderer, the content built
+/// by `build`, warm-up frames, then the benchmark's frames timed and their allocations counted.
+void RunFrames(benchmark::State& state, const RenderSettingsDef& def,
+               const std::function<bool(Runtime&)>& build) {
     Window window;
     WindowSettings ws;
     ws.offscreen = true;
@@ -65,31 +93,37 @@ void BM_ShowcaseFrame(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
+    Input::Reset();
+    Input::SetScreenSize({float(ws.width), float(ws.height)});
     std::vector<double> ms;
+    ms.reserve(size_t(state.max_iterations));
     RenderStats stats;
+    uint64_t counted = 0, driver = 0;
     {
         Runtime runtime(RuntimeSettings{.headless = false});
-        RenderSettingsDef def;
-        def.shadowMapSize = shadows ? 1024 : 0;
+        auto* canvas = runtime.EmplaceSystem<ui::CanvasSystem>();
         auto* render = runtime.EmplaceSystem<RenderSystem>(def);
-        if (!showcase::Load()) {
-            state.SkipWithError("showcase did not load");
+        ui::CanvasOverlay overlay;
+        overlay.Install(*render, *canvas);
+        if (!build(runtime)) {
+            state.SkipWithError("the content did not load");
             return;
         }
-        Material lit;
-        AddLitObjects(200, &lit, setup == kBlob);
-        if (setup != kBlob)
-            for (BlobShadow* b : FindObjectsOfType<BlobShadow>()) b->SetEnabled(false);
-        if (setup == kShadowMap && Light::main()) Light::main()->shadows = LightShadows::Soft;
-        for (int i = 0; i < 10; ++i) runtime.Tick(1.0f / 60), glFinish();  // warm caches
+        for (int i = 0; i < kWarmUpFrames; ++i) runtime.Tick(kFrame), glFinish();
+        const uint64_t counted0 = heap::CountedAllocations(), driver0 = heap::DriverAllocations();
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
-            runtime.Tick(1.0f / 60);
+            heap::CountThisThread(true);
+            runtime.Tick(kFrame);
             glFinish();
+            heap::CountThisThread(false);
             auto t1 = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }
+        counted = heap::CountedAllocations() - counted0;
+        driver = heap::DriverAllocations() - driver0;
         stats = render->lastFrameStats();
+        overlay.Uninstall();
         render->OnShutdown();
     }
     RenderSettings::ResetForTests();
@@ -98,11 +132,67 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     auto pct = [&](double p) {
         return ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(p * ms.size()))];
     };
+    const double frames = std::max<double>(1, double(ms.size()));
     state.counters["median_ms"] = pct(0.5);
     state.counters["p95_ms"] = pct(0.95);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["shadow_casters"] = stats.shadowCasters;
     state.counters["triangles"] = stats.triangles;
+    state.counters["allocs_per_frame"] = double(counted - driver) / frames;
+    state.counters["driver_allocs_per_frame"] = double(driver) / frames;
+}
+
+enum ShadowSetup { kBlob = 0, kShadowMap = 1, kNone = 2 };
+
+/// The showcase plus the lit objects in one shadow set-up.
+bool BuildShowcase(ShadowSetup setup, Material& lit) {
+    if (!showcase::Load()) return false;
+    AddLitObjects(200, &lit, setup == kBlob);
+    if (setup != kBlob)
+        for (BlobShadow* b : FindObjectsOfType<BlobShadow>()) b->SetEnabled(false);
+    if (setup == kShadowMap && Light::main()) Light::main()->shadows = LightShadows::Soft;
+    return true;
+}
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+    const auto setup = ShadowSetup(state.range(0));
+    RenderSettingsDef def;
+    def.shadowMapSize = setup == kShadowMap ? 1024 : 0;
+    Material lit;
+    RunFrames(state, def, [&](Runtime&) { return BuildShowcase(setup, lit); });
+}
+
+void BM_ShowcaseUiFrame(benchmark::State& state) {
+    RenderSettingsDef def;
+    def.shadowMapSize = 0;
+    Material lit;
+    RunFrames(state, def, [&](Runtime&) {
+        return BuildShowcase(kBlob, lit) &&
+               Instantiate(Resources::Load<GameObject>("Prefabs/UI/Showcase/UI_Showcase")) !=
+                   nullptr;
+    });
+}
+
+void BM_LobbyFrame(benchmark::State& state) {
+    if (!Settings::LoadDefault()) {
+        state.SkipWithError("the settings do not load");
+        return;
+    }
+    RunFrames(state, RenderSettingsDef{.shadowMapSize = 0}, [](Runtime& runtime) {
+        // A returning player in the runtime's own preferences: the agreement gate lets the
+        // lobby open.
+        PlayerPrefs::Install(std::make_unique<MemoryPreferences>());
+        UserDataStore store(Settings::Get().GetString("saveCipherKey"), &PlayerPrefs::Instance());
+        store.LoadAndRepair();
+        store.SetAgreement(true);
+        if (!store.Save()) return false;
+        PhysicsSystem::Install(runtime);
+        RegisterSceneLoaders();
+        if (!SceneLoader::Load("Scenes/Main.scene.json")) return false;
+        for (int i = 0; i < 600 && UIManager::instance()->currentStep() != GameStep::Lobby; ++i)
+            runtime.Tick(kFrame);
+        return UIManager::instance()->currentStep() == GameStep::Lobby;
+    });
 }
 
 // shadows: 0 blob shadows (the showcase as shipped), 1 shadow map, 2 none.
@@ -113,6 +203,8 @@ BENCHMARK(BM_ShowcaseFrame)
     ->Arg(kNone)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowcaseUiFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LobbyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -40,6 +40,21 @@ void SetGlAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
+
+// Offscreen, nothing is shown, so nothing else would make the loop wait for the rasteriser: a
+// software GL would queue frame after frame (hundreds of MB over a long run, and the run's end
+// waiting for the backlog). Each frame's fence is waited for once the next frame is submitted.
+void FinishFrame(void*& fence) {
+    if (!fence) return;
+    auto sync = static_cast<GLsync>(fence);
+    // Flushing first, so the wait cannot stall on commands never sent; no time limit, as a swap
+    // would have none either.
+    while (glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull) ==
+           GL_TIMEOUT_EXPIRED) {
+    }
+    glDeleteSync(sync);
+    fence = nullptr;
+}
 }  // namespace
 
 Window::~Window() {
@@ -112,6 +127,7 @@ bool Window::Create(const WindowSettings& s) {
 
 void Window::Destroy() {
     if (context_) {
+        FinishFrame(frameInFlight_);
         RenderSystem::OnContextDestroyed();
         SDL_GL_DeleteContext(context_);
     }
@@ -267,6 +283,13 @@ bool Window::PumpEvents() {
 void Window::Present() {
     if (!window_) return;
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    if (offscreen_) {
+        // One frame in flight: this frame's fence is set, then the previous one is waited for,
+        // so the next frame's hooks still overlap this frame's rasterising.
+        void* done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        FinishFrame(frameInFlight_);
+        frameInFlight_ = done;
+    }
     int fps = Application::targetFrameRate();
     // Offscreen runs are not watched: they go as fast as they can.
     if (!vsyncOn_ && !offscreen_ && fps > 0) {

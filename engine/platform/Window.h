@@ -69,7 +69,8 @@ public:
     /// True once Escape (or a phone's back key) was pressed and not taken by the overlay.
     bool backRequested() const { return backRequested_; }
     /// Shows the frame just drawn, then sleeps to hold Application::targetFrameRate when vsync
-    /// does not already (offscreen windows are never paced).
+    /// does not already. Offscreen windows are not held to a frame rate; they wait for the frame
+    /// before this one to be drawn, so the GL side never falls behind a long run.
     void Present();
     /// Seconds since the previous call (capped at 0.25), for Runtime::Tick.
     float FrameDeltaSeconds();
@@ -105,6 +106,7 @@ private:
     std::vector<std::pair<int64_t, int>> fingers_;  // SDL finger id -> our finger id
     void* window_ = nullptr;                        // SDL_Window*
     void* context_ = nullptr;                       // SDL_GLContext
+    void* frameInFlight_ = nullptr;  // GLsync: the offscreen frame the GL side is still drawing
     bool offscreen_ = false, vsyncOn_ = false, sdlInited_ = false;
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
     float portraitAspect_ = 0;

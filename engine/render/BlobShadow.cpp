@@ -12,7 +12,7 @@ bool BlobShadow::Disc(Vector3& centre, float& diameter, float& alpha) const {
     float ground = groundHeight;
     if (groundProbe) {
         float y = 0;
-        if (!groundProbe(p, fadeHeight + 1, y)) return false;  // nothing below: no shadow
+        if (!groundProbe(p, fadeHeight + 1, ignoreLayers, y)) return false;  // nothing below
         ground = y;
     }
     float height = p.y - ground;
@@ -62,7 +62,8 @@ void BlobShadow::Reflect(TypeBuilder<BlobShadow>& t) {
         .Field("strength", &BlobShadow::strength)
         .Field("groundHeight", &BlobShadow::groundHeight)
         .Field("fadeHeight", &BlobShadow::fadeHeight)
-        .Field("color", &BlobShadow::color);
+        .Field("color", &BlobShadow::color)
+        .Field("ignoreLayers", &BlobShadow::ignoreLayers);
 }
 RAGSWING_REGISTER_COMPONENT(BlobShadow)
 

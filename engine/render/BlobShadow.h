@@ -2,9 +2,12 @@
 // BlobShadow: a soft dark disc on the ground under its object, the cheap shadow for phones and
 // software GL (a shadow map's extra depth pass costs more than the frame allows there; see the
 // render benchmark). The disc lies on the ground found by the ground probe (a downward ray cast
-// the physics module or the game installs) or, without a probe, at `groundHeight`; it shrinks and
-// fades as the object rises.
+// the app installs) or, without a probe, at `groundHeight`; it shrinks and fades as the object
+// rises. A shadow under a body made of parts (a ragdoll) names the parts' layers in
+// `ignoreLayers`, so the probe looks past the body to the ground:
+//   {"type": "BlobShadow", "size": 1.2, "ignoreLayers": 512}   // 512 = 1 << 9, layer 9 ignored
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/render/DynamicRenderer.h"
@@ -19,10 +22,14 @@ public:
     float groundHeight = 0;  ///< world y of the ground when no probe answers
     float fadeHeight = 6;    ///< world units above the ground where the disc has faded out
     Color color{0.1f, 0.12f, 0.2f, 1};  ///< the shadow's tint (alpha from strength)
+    /// Bit mask of layers (bit n = layer n) the ground probe looks through for this shadow.
+    uint32_t ignoreLayers = 0;
 
     /// Finds the ground below a world point: returns true and the ground's world y when a
-    /// surface lies within `maxDistance` world units below. Installed once (physics ray cast).
-    static inline std::function<bool(const Vector3& from, float maxDistance, float& groundY)>
+    /// surface outside the `ignoreLayers` mask lies within `maxDistance` world units below.
+    /// Installed once (a physics ray cast).
+    static inline std::function<bool(const Vector3& from, float maxDistance, uint32_t ignoreLayers,
+                                     float& groundY)>
         groundProbe;
 
     /// The disc's world centre and its alpha this frame (alpha 0: nothing drawn).

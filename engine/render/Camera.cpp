@@ -22,20 +22,41 @@ void Camera::OnDisable() {
     std::erase(Registry(), this);
 }
 
+namespace {
+bool Renders(const Camera* c) {
+    return c->isActiveAndEnabled() && !c->gameObject()->IsDestroyPending();
+}
+}  // namespace
+
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : Registry())
-        if (c->isActiveAndEnabled() && !c->gameObject()->IsDestroyPending()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    GetAllCameras(out);
     return out;
 }
 
+void Camera::GetAllCameras(std::vector<Camera*>& out) {
+    out.clear();
+    // Insertion by depth keeps equal depths in the order they were enabled, without the
+    // temporary buffer a stable sort asks the heap for (a scene has a handful of cameras).
+    for (Camera* c : Registry()) {
+        if (!Renders(c)) continue;
+        auto at = std::upper_bound(out.begin(), out.end(), c->depth,
+                                   [](float d, const Camera* o) { return d < o->depth; });
+        out.insert(at, c);
+    }
+}
+
 Camera* Camera::main() {
-    std::vector<Camera*> cams = allCameras();
-    for (Camera* c : cams)
-        if (c->CompareTag("MainCamera")) return c;
-    return cams.empty() ? nullptr : cams.front();
+    // The first in render order tagged MainCamera, else the first in render order: found in one
+    // walk, since game code asks for it many times a frame.
+    Camera* tagged = nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : Registry()) {
+        if (!Renders(c)) continue;
+        if (!first || c->depth < first->depth) first = c;
+        if ((!tagged || c->depth < tagged->depth) && c->CompareTag("MainCamera")) tagged = c;
+    }
+    return tagged ? tagged : first;
 }
 
 int Camera::pixelWidth() const {

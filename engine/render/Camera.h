@@ -36,6 +36,8 @@ public:
     static Camera* main();
     /// Enabled cameras on active objects, in render order.
     static std::vector<Camera*> allCameras();
+    /// The same into `out` (cleared first), so a caller that keeps the list allocates nothing.
+    static void GetAllCameras(std::vector<Camera*>& out);
 
     /// Pixels of the screen this camera covers.
     int pixelWidth() const;

@@ -9,7 +9,7 @@
 namespace engine {
 
 Mesh::~Mesh() {
-    if (releaseGpu) releaseGpu(gpu);
+    if (releaseGpu) releaseGpu(gpu_);
 }
 
 void Mesh::RecalculateNormals() {
@@ -41,6 +41,12 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::MarkChanged() {
+    RecalculateBounds();
+    ++version_;
+    ++shapeVersion_;
+}
+
+void Mesh::MarkVerticesMoved() {
     RecalculateBounds();
     ++version_;
 }

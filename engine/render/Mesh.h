@@ -19,6 +19,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/GpuHandle.h"
 
 namespace engine {
 
@@ -65,8 +66,14 @@ public:
     /// Tells the renderer the vertex data changed (call after editing the vectors). Also
     /// recalculates the bounds.
     void MarkChanged();
+    /// Tells the renderer only vertex values changed (positions, normals, uvs, colours), with the
+    /// same vertex count and triangles, as skinning does each frame: the GPU copy refreshes its
+    /// vertices and keeps its triangles. Also recalculates the bounds.
+    void MarkVerticesMoved();
     /// Grows every time the data changes; the GPU copy is refreshed when it differs.
     uint32_t version() const { return version_; }
+    /// Grows when the triangles or the vertex count may have changed (MarkChanged).
+    uint32_t shapeVersion() const { return shapeVersion_; }
 
     /// A fresh primitive, unit sized like the big engines' (cube 1, sphere diameter 1, capsule
     /// height 2 and diameter 1, cylinder height 2, plane 10 x 10 facing +Y, quad 1 x 1 facing -Z).
@@ -74,20 +81,18 @@ public:
     /// The shared built-in primitive (registered under "Builtin/<Name>").
     static Mesh* Builtin(PrimitiveType type);
 
-    // Renderer bookkeeping: the backend's GPU buffers for this mesh.
-    struct GpuState {
-        uint32_t vao = 0, vbo = 0, ibo = 0;
-        uint32_t uploadedVersion = ~0u;
-        uint32_t context = 0;                               ///< which GL context made the buffers
-        std::vector<std::pair<uint32_t, uint32_t>> ranges;  ///< per sub-mesh: first index, count
-    };
-    mutable GpuState gpu;
-    /// Installed by the GL backend: frees a mesh's buffers when it dies.
-    static inline void (*releaseGpu)(GpuState&) = nullptr;
+    // ---- For the render backend ----
+    /// The backend's handle to this mesh's GPU copy (the buffers live in the render module).
+    GpuHandle& gpuHandle() const { return gpu_; }
+    /// Installed by the backend: frees (or, once its context is gone, forgets) a mesh's GPU copy
+    /// when the mesh dies.
+    static inline void (*releaseGpu)(GpuHandle&) = nullptr;
 
 private:
     Bounds bounds_;
     uint32_t version_ = 1;
+    uint32_t shapeVersion_ = 1;
+    mutable GpuHandle gpu_;
 };
 
 /// "Cube" -> PrimitiveType::Cube; false for other names.

@@ -73,6 +73,10 @@ void ParticleSystem::SetSkinnedMeshShape(SkinnedMeshRenderer* r) {
 }
 
 void ParticleSystem::Emit(int count) {
+    // Room for the most this system may hold at once, taken on its first emission, so a running
+    // system never grows its list mid-play.
+    if (count > 0 && particles_.capacity() < size_t(std::max(0, maxParticles)))
+        particles_.reserve(size_t(std::max(0, maxParticles)));
     for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) SpawnOne();
 }
 

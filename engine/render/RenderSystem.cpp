@@ -96,18 +96,105 @@ bool Link(Program& p, const std::string& header, const char* defines, const char
     return true;
 }
 
-void ReleaseMesh(Mesh::GpuState& g) {
-    if (g_contextAlive && g.context == g_contextGeneration) {
-        if (g.vao) glDeleteVertexArrays(1, &g.vao);
-        if (g.vbo) glDeleteBuffers(1, &g.vbo);
-        if (g.ibo) glDeleteBuffers(1, &g.ibo);
+// ---- GPU copies of meshes and textures ----
+// Assets hold a GpuHandle; the GL objects live here, in slots with a generation (a freed slot's
+// generation moves on, so a stale handle finds nothing). Each slot remembers which context made
+// its objects: objects of a context that is gone are forgotten, never deleted.
+
+struct MeshSlot {
+    uint32_t generation = 1;
+    uint32_t context = 0;  ///< which GL context made the buffers
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint32_t uploadedVersion = ~0u;  ///< Mesh::version() of the data on the GPU
+    uint32_t uploadedShape = ~0u;    ///< Mesh::shapeVersion() of the triangles on the GPU
+    size_t vertexCount = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;  ///< per sub-mesh: first index, count
+};
+
+struct TextureSlot {
+    uint32_t generation = 1;
+    uint32_t context = 0;  ///< which GL context made the texture
+    GLuint id = 0;
+    uint32_t uploadedVersion = ~0u;
+    int width = 0, height = 0;  ///< pixels of the storage on the GPU (0: none yet)
+    TextureFormat format = TextureFormat::RGBA8;
+};
+
+template <class Slot>
+struct SlotTable {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+
+    Slot* Find(const GpuHandle& h) {
+        if (h.slot == 0 || h.slot > slots.size()) return nullptr;
+        Slot& s = slots[h.slot - 1];
+        return s.generation == h.generation ? &s : nullptr;
     }
-    g = {};
+    /// The slot of `h`, or a fresh one that `h` then names. References to other slots may move.
+    Slot& Acquire(GpuHandle& h) {
+        if (Slot* s = Find(h)) return *s;
+        uint32_t index;
+        if (!freeSlots.empty()) {
+            index = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            slots.emplace_back();
+            index = uint32_t(slots.size());
+        }
+        h = {index, slots[index - 1].generation};
+        return slots[index - 1];
+    }
+    /// Acquire, for use in the current context: a slot whose objects a context that is gone made
+    /// (they went with it) starts afresh.
+    Slot& AcquireCurrent(GpuHandle& h) {
+        Slot& s = Acquire(h);
+        if (s.context != g_contextGeneration) {
+            const uint32_t generation = s.generation;
+            s = Slot{};
+            s.generation = generation;
+            s.context = g_contextGeneration;
+        }
+        return s;
+    }
+    void Release(GpuHandle& h) {
+        if (Slot* s = Find(h)) {
+            const uint32_t next = s->generation + 1;
+            *s = Slot{};
+            s->generation = next;
+            freeSlots.push_back(h.slot);
+        }
+        h = {};
+    }
+};
+
+// Never destroyed: assets in static storage release their copies during the program's exit.
+SlotTable<MeshSlot>& Meshes() {
+    static auto* table = new SlotTable<MeshSlot>();
+    return *table;
+}
+SlotTable<TextureSlot>& Textures() {
+    static auto* table = new SlotTable<TextureSlot>();
+    return *table;
 }
 
-void ReleaseTexture(Texture2D::GpuState& g) {
-    if (g_contextAlive && g.context == g_contextGeneration && g.id) glDeleteTextures(1, &g.id);
-    g = {};
+/// Whether GL objects made under context generation `context` may be deleted now.
+bool Deletable(uint32_t context) {
+    return g_contextAlive && context == g_contextGeneration;
+}
+
+void ReleaseMesh(GpuHandle& h) {
+    if (MeshSlot* g = Meshes().Find(h); g && Deletable(g->context)) {
+        if (g->vao) glDeleteVertexArrays(1, &g->vao);
+        if (g->vbo) glDeleteBuffers(1, &g->vbo);
+        if (g->ibo) glDeleteBuffers(1, &g->ibo);
+    }
+    Meshes().Release(h);
+}
+
+void ReleaseTexture(GpuHandle& h) {
+    if (TextureSlot* g = Textures().Find(h); g && Deletable(g->context) && g->id)
+        glDeleteTextures(1, &g->id);
+    Textures().Release(h);
 }
 
 /// The vertex layout shared by meshes and dynamic geometry: position, normal, uv, colour.
@@ -125,10 +212,22 @@ void SetMeshLayout() {
                           (void*)offsetof(DynamicVertex, color));
 }
 
-void UploadMesh(const Mesh& m) {
-    auto& g = m.gpu;
-    if (g.context != g_contextGeneration) g = {.context = g_contextGeneration};
-    if (g.uploadedVersion == m.version()) return;
+/// Interleaving space shared by every mesh upload (kept, so uploads after the first allocate
+/// nothing).
+struct UploadScratch {
+    std::vector<DynamicVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+UploadScratch& Scratch() {
+    static auto* scratch = new UploadScratch();
+    return *scratch;
+}
+
+/// Brings the mesh's GPU copy up to date and returns it. A mesh whose vertices moved with the same
+/// triangles (a skinned pose) refreshes its vertex buffer in place and keeps its index buffer.
+const MeshSlot& UploadMesh(const Mesh& m) {
+    MeshSlot& g = Meshes().AcquireCurrent(m.gpuHandle());
+    if (g.uploadedVersion == m.version()) return g;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -138,38 +237,48 @@ void UploadMesh(const Mesh& m) {
         SetMeshLayout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     }
-    std::vector<DynamicVertex> v(m.vertices.size());
+    std::vector<DynamicVertex>& v = Scratch().vertices;
+    v.resize(m.vertices.size());
     for (size_t i = 0; i < v.size(); ++i) {
         v[i].position = m.vertices[i];
         v[i].normal = i < m.normals.size() ? m.normals[i] : Vector3::up;
         v[i].uv = i < m.uv.size() ? m.uv[i] : Vector2();
         v[i].color = i < m.colors.size() ? m.colors[i] : Color32(255, 255, 255, 255);
     }
-    std::vector<uint32_t> idx;
-    g.ranges.clear();
-    for (const auto& sub : m.submeshes) {
-        uint32_t first = uint32_t(idx.size());
-        for (uint32_t i : sub)
-            if (i < v.size()) idx.push_back(i);
-        idx.resize(first + (idx.size() - first) / 3 * 3);
-        g.ranges.emplace_back(first, uint32_t(idx.size()) - first);
-    }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, v.size() * sizeof(DynamicVertex), v.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
+    const bool sameShape = g.uploadedShape == m.shapeVersion() && g.vertexCount == v.size();
+    if (sameShape) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, v.size() * sizeof(DynamicVertex), v.data());
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, v.size() * sizeof(DynamicVertex), v.data(), GL_STATIC_DRAW);
+        std::vector<uint32_t>& idx = Scratch().indices;
+        idx.clear();
+        g.ranges.clear();
+        for (const auto& sub : m.submeshes) {
+            uint32_t first = uint32_t(idx.size());
+            for (uint32_t i : sub)
+                if (i < v.size()) idx.push_back(i);
+            idx.resize(first + (idx.size() - first) / 3 * 3);
+            g.ranges.emplace_back(first, uint32_t(idx.size()) - first);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
+        g.uploadedShape = m.shapeVersion();
+        g.vertexCount = v.size();
+    }
     g.uploadedVersion = m.version();
+    return g;
 }
 
+/// Binds the texture's GPU copy to the active unit, uploading it first when its pixels changed
+/// (into the existing storage when the size and format are the same, as video frames are).
 void UploadTexture(const Texture2D& t) {
-    auto& g = t.gpu;
-    if (g.context != g_contextGeneration) g = {.context = g_contextGeneration};
+    TextureSlot& g = Textures().AcquireCurrent(t.gpuHandle());
     if (g.uploadedVersion == t.version()) {
         glBindTexture(GL_TEXTURE_2D, g.id);
         return;
     }
-    bool fresh = !g.id;
-    if (fresh) glGenTextures(1, &g.id);
+    if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLint filter = t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
@@ -178,15 +287,27 @@ void UploadTexture(const Texture2D& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    bool rgba = t.format() == TextureFormat::RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, t.width(), t.height(), 0,
-                 rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, t.pixels().data());
+    const bool rgba = t.format() == TextureFormat::RGBA8;
+    const GLenum layout = rgba ? GL_RGBA : GL_RED;
+    if (g.width == t.width() && g.height == t.height() && g.format == t.format()) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), layout, GL_UNSIGNED_BYTE,
+                        t.pixels().data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, t.width(), t.height(), 0, layout,
+                     GL_UNSIGNED_BYTE, t.pixels().data());
+        g.width = t.width();
+        g.height = t.height();
+        g.format = t.format();
+    }
     g.uploadedVersion = t.version();
 }
 
-/// One growing vertex/index buffer pair for geometry rebuilt every frame.
+/// One growing vertex/index buffer pair for geometry rebuilt every frame. The GPU storage only
+/// grows (by half again when it must), so a frame like the last rewrites it in place and the
+/// driver allocates nothing.
 struct StreamBuffer {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vertexCapacity = 0, indexCapacity = 0;  ///< bytes of GPU storage
     void Init(bool ui) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
@@ -211,14 +332,22 @@ struct StreamBuffer {
     void Upload(const void* v, size_t vbytes, const void* i, size_t ibytes) {
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, vbytes, v, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, ibytes, i, GL_STREAM_DRAW);
+        Fill(GL_ARRAY_BUFFER, vertexCapacity, v, vbytes);
+        Fill(GL_ELEMENT_ARRAY_BUFFER, indexCapacity, i, ibytes);
+    }
+    static void Fill(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity + capacity / 2);
+            glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (bytes) glBufferSubData(target, 0, GLsizeiptr(bytes), data);
     }
     void Release() {
         if (vao) glDeleteVertexArrays(1, &vao);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (ibo) glDeleteBuffers(1, &ibo);
         vao = vbo = ibo = 0;
+        vertexCapacity = indexCapacity = 0;
     }
 };
 
@@ -282,10 +411,32 @@ struct RenderSystem::Impl {
         int submesh;
         Matrix4x4 model;
         float distance;  // from the camera, for transparent sorting
+        uint32_t seq;    // gathering order: ties keep it, so the draw order never flickers
     };
     std::vector<Item> opaque, transparent, casters;
     std::vector<DynamicRenderer*> dynamics;
+    /// A dynamic renderer in drawing order: by its material's queue offset, then back to front.
+    struct DynamicEntry {
+        int offset;
+        float dist;
+        uint32_t seq;
+        DynamicRenderer* d;
+        Material* m;
+    };
+    /// Neighbouring dynamic renderers drawn as one: a range of this frame's dynamic geometry.
+    struct DynamicBatch {
+        Material* material;
+        DynamicRenderer* first;  // its property block and shadow switch bind the material
+        Texture2D* texture;      // a label's glyph atlas in place of the material's texture
+        uint32_t firstIndex, indexCount;
+    };
+    std::vector<DynamicEntry> dynamicOrder;
+    std::vector<DynamicBatch> dynamicBatches;
     DynamicGeometry geometry;
+    std::vector<DynamicVertex> lineVertices;
+    std::vector<uint32_t> lineIndices;
+    // Kept between frames (as every list here) so that a frame like the last allocates nothing.
+    std::vector<Camera*> cameras;
 
     // Per-camera state shared by the passes.
     Matrix4x4 viewProj, shadowMatrix;
@@ -423,6 +574,7 @@ void RenderSystem::Impl::Gather(const Camera& cam, const Frustum& frustum) {
     transparent.clear();
     casters.clear();
     dynamics.clear();
+    uint32_t seq = 0;
     for (Renderer* r : Renderer::All()) {
         GameObject* go = r->gameObject();
         if (go->IsDestroyPending() || !((cam.cullingMask >> go->layer()) & 1u)) continue;
@@ -450,25 +602,29 @@ void RenderSystem::Impl::Gather(const Camera& cam, const Frustum& frustum) {
             Material* m = r->MaterialFor(s);
             if (!m && source && s < int(source->materials.size())) m = source->materials[s].get();
             if (!m || m->shader == ShaderKind::Sky) continue;
-            Item it{r, m, mesh, s, model, dist};
+            Item it{r, m, mesh, s, model, dist, seq++};
             if (r->castShadows && m->queue == RenderQueue::Opaque) casters.push_back(it);
             if (!visible) continue;
             (m->queue == RenderQueue::Transparent ? transparent : opaque).push_back(it);
         }
         if (!visible) ++stats->culled;
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    // std::sort with the gathering order as the last key: a stable sort's order without the
+    // temporary buffer std::stable_sort takes from the heap.
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
         if (a.material->renderQueueOffset != b.material->renderQueueOffset)
             return a.material->renderQueueOffset < b.material->renderQueueOffset;
         if (a.material->shader != b.material->shader)
             return a.material->shader < b.material->shader;
         if (a.material != b.material) return a.material < b.material;
-        return a.mesh < b.mesh;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.seq < b.seq;
     });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
+    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
         if (a.material->renderQueueOffset != b.material->renderQueueOffset)
             return a.material->renderQueueOffset < b.material->renderQueueOffset;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.seq < b.seq;
     });
 }
 
@@ -507,10 +663,11 @@ void RenderSystem::Impl::ShadowPass(const Camera& cam, Light* light) {
     GLint modelLoc = depth.Loc("uModel");
     for (const Item& it : casters) {
         if (!lightFrustum.Visible(it.renderer->bounds())) continue;
-        UploadMesh(*it.mesh);
-        glBindVertexArray(it.mesh->gpu.vao);
+        const MeshSlot& gpu = UploadMesh(*it.mesh);
+        if (size_t(it.submesh) >= gpu.ranges.size()) continue;
+        glBindVertexArray(gpu.vao);
         glUniformMatrix4fv(modelLoc, 1, GL_FALSE, it.model.m);
-        auto [first, count] = it.mesh->gpu.ranges[it.submesh];
+        auto [first, count] = gpu.ranges[it.submesh];
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * 4));
         ++stats->drawCalls;
         ++stats->shadowCasters;
@@ -633,14 +790,15 @@ void RenderSystem::Impl::DrawItems(std::vector<Item>& items, Light* light, bool 
                                               ? GL_ONE
                                               : GL_ONE_MINUS_SRC_ALPHA);
         }
-        UploadMesh(*it.mesh);
-        glBindVertexArray(it.mesh->gpu.vao);
+        const MeshSlot& gpu = UploadMesh(*it.mesh);
+        if (size_t(it.submesh) >= gpu.ranges.size()) continue;
+        glBindVertexArray(gpu.vao);
         glUniformMatrix4fv(current->Loc("uModel"), 1, GL_FALSE, it.model.m);
         if (IsLit(current)) {
             Matrix4x4 nm = NormalMatrix(it.model);
             glUniformMatrix4fv(current->Loc("uNormalMatrix"), 1, GL_FALSE, nm.m);
         }
-        auto [first, count] = it.mesh->gpu.ranges[it.submesh];
+        auto [first, count] = gpu.ranges[it.submesh];
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * 4));
         ++stats->drawCalls;
         stats->triangles += int(count / 3);
@@ -653,76 +811,59 @@ void RenderSystem::Impl::DrawItems(std::vector<Item>& items, Light* light, bool 
 
 void RenderSystem::Impl::DrawDynamics(const Camera& cam, Light* light) {
     // Drawn after the opaque queue, blended: by the material's queue offset (blob shadows first),
-    // then back to front. Neighbours with the same material and texture share one draw.
-    struct Entry {
-        int offset;
-        float dist;
-        DynamicRenderer* d;
-        Material* m;
-    };
-    std::vector<Entry> order;
+    // then back to front. Every renderer builds into one buffer, uploaded once; neighbours with
+    // the same material and texture (and no property block) share one draw of their index range.
+    dynamicOrder.clear();
+    uint32_t seq = 0;
     for (DynamicRenderer* d : dynamics) {
         Material* m = d->sharedMaterial();
         if (!m) m = d->FallbackMaterial();
         if (!m) continue;
-        order.push_back(
-            {m->renderQueueOffset, (d->transform()->position() - camPos).sqrMagnitude(), d, m});
+        dynamicOrder.push_back({m->renderQueueOffset,
+                                (d->transform()->position() - camPos).sqrMagnitude(), seq++, d, m});
     }
-    std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
-        if (a.offset != b.offset) return a.offset < b.offset;
-        return a.dist > b.dist;
-    });
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    Matrix4x4 identity;
+    std::sort(dynamicOrder.begin(), dynamicOrder.end(),
+              [](const DynamicEntry& a, const DynamicEntry& b) {
+                  if (a.offset != b.offset) return a.offset < b.offset;
+                  if (a.dist != b.dist) return a.dist > b.dist;
+                  return a.seq < b.seq;
+              });
     geometry.Clear();
-    Material* batchMat = nullptr;
-    DynamicRenderer* batchFirst = nullptr;
-    Texture2D* batchTex = nullptr;
-    auto flush = [&] {
-        if (!batchMat || geometry.indices.empty()) return;
-        Program* current = nullptr;
-        // A label's glyph atlas replaces the material's texture for this draw only.
-        BindMaterial(current, *batchMat, batchFirst, light, batchTex);
-        glDisable(GL_CULL_FACE);
-        glBlendFunc(GL_SRC_ALPHA,
-                    batchMat->blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glUniformMatrix4fv(current->Loc("uModel"), 1, GL_FALSE, identity.m);
-        glUniformMatrix4fv(current->Loc("uNormalMatrix"), 1, GL_FALSE, identity.m);
-        dyn.Upload(geometry.vertices.data(), geometry.vertices.size() * sizeof(DynamicVertex),
-                   geometry.indices.data(), geometry.indices.size() * 4);
-        glDrawElements(GL_TRIANGLES, GLsizei(geometry.indices.size()), GL_UNSIGNED_INT, nullptr);
-        ++stats->drawCalls;
-        stats->triangles += int(geometry.indices.size() / 3);
-        geometry.Clear();
-    };
-    for (const Entry& e : order) {
-        // Build into the shared buffer; the texture (a label's page) decides whether it joins.
-        size_t v0 = geometry.vertices.size(), i0 = geometry.indices.size();
-        Texture2D* before = geometry.texture;
+    dynamicBatches.clear();
+    for (const DynamicEntry& e : dynamicOrder) {
+        const size_t i0 = geometry.indices.size();
         geometry.texture = nullptr;
         e.d->BuildGeometry(cam, geometry);
-        Texture2D* tex = geometry.texture;
-        geometry.texture = before;
-        if (geometry.indices.size() == i0) continue;
-        bool joins = batchMat == e.m && batchTex == tex && e.d->propertyBlock().isEmpty() &&
-                     batchFirst->propertyBlock().isEmpty();
-        if (!joins) {
-            // Move this renderer's part out, draw the batch so far, start a new batch with it.
-            std::vector<DynamicVertex> v(geometry.vertices.begin() + v0, geometry.vertices.end());
-            std::vector<uint32_t> idx(geometry.indices.begin() + i0, geometry.indices.end());
-            geometry.vertices.resize(v0);
-            geometry.indices.resize(i0);
-            flush();
-            for (uint32_t& k : idx) k -= uint32_t(v0);
-            geometry.vertices = std::move(v);
-            geometry.indices = std::move(idx);
-            batchMat = e.m;
-            batchFirst = e.d;
-            batchTex = tex;
-        }
+        const auto added = uint32_t(geometry.indices.size() - i0);
+        if (added == 0) continue;
+        DynamicBatch* last = dynamicBatches.empty() ? nullptr : &dynamicBatches.back();
+        if (last && last->material == e.m && last->texture == geometry.texture &&
+            e.d->propertyBlock().isEmpty() && last->first->propertyBlock().isEmpty())
+            last->indexCount += added;
+        else
+            dynamicBatches.push_back({e.m, e.d, geometry.texture, uint32_t(i0), added});
     }
-    flush();
+    if (dynamicBatches.empty()) return;
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    dyn.Upload(geometry.vertices.data(), geometry.vertices.size() * sizeof(DynamicVertex),
+               geometry.indices.data(), geometry.indices.size() * 4);
+    const Matrix4x4 identity;
+    for (const DynamicBatch& b : dynamicBatches) {
+        Program* current = nullptr;
+        BindMaterial(current, *b.material, b.first, light, b.texture);
+        glDisable(GL_CULL_FACE);
+        glBlendFunc(GL_SRC_ALPHA,
+                    b.material->blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glUniformMatrix4fv(current->Loc("uModel"), 1, GL_FALSE, identity.m);
+        glUniformMatrix4fv(current->Loc("uNormalMatrix"), 1, GL_FALSE, identity.m);
+        glBindVertexArray(dyn.vao);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                       (void*)(uintptr_t(b.firstIndex) * 4));
+        ++stats->drawCalls;
+        stats->triangles += int(b.indexCount / 3);
+    }
+    geometry.Clear();
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
@@ -730,8 +871,10 @@ void RenderSystem::Impl::DrawDynamics(const Camera& cam, Light* light) {
 void RenderSystem::Impl::DrawLines() {
     const auto& items = DebugDraw::lines();
     if (items.empty()) return;
-    std::vector<DynamicVertex> v;
-    std::vector<uint32_t> idx;
+    std::vector<DynamicVertex>& v = lineVertices;
+    std::vector<uint32_t>& idx = lineIndices;
+    v.clear();
+    idx.clear();
     for (const auto& l : items) {
         idx.push_back(uint32_t(v.size()));
         v.push_back({l.a, Vector3::up, {}, Color32(l.color)});
@@ -853,13 +996,13 @@ void RenderSystem::RenderFrame() {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-    std::vector<Camera*> cams = Camera::allCameras();
-    if (cams.empty()) {
+    Camera::GetAllCameras(d.cameras);
+    if (d.cameras.empty()) {
         glClearColor(0, 0, 0, 1);
         Impl::ClearView(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     Light* light = Light::main();
-    for (Camera* cam : cams) {
+    for (Camera* cam : d.cameras) {
         d.camPos = cam->transform()->position();
         d.viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
         Frustum frustum(d.viewProj);

@@ -10,6 +10,10 @@
 // meshes back to front, debug lines. Then the overlay passes (UI canvas, developer overlay) in
 // ascending order, with Draw2D's batch flushed after each.
 //
+// GPU copies: a Mesh or Texture2D carries only a GpuHandle; the GL buffers and textures behind it
+// live in this module's tables (RenderSystem.cpp), uploaded on first draw and refreshed when the
+// asset's version moves. The tables serve one rendering thread.
+//
 // Shadows: BlobShadow components are the shadows to use in the game. The light's shadow map
 // (Light::shadows = Soft or Hard) works too, but its extra depth pass roughly doubles the frame
 // under software GL and does not fit a two-core frame (bench/render/results.csv).

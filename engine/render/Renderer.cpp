@@ -115,6 +115,10 @@ const Mesh& SkinnedMeshRenderer::SkinnedMesh(bool force) {
     if (!src) return skinned_;
     if (!force && skinnedFrame_ == Time::frameCount() && skinnedFrom_ == src) return skinned_;
     ResolveBones();
+    // A new source (or one whose vertex count changed) brings new triangles; otherwise only the
+    // positions and normals move, and the renderer refreshes just those.
+    const bool reshaped = skinnedFrom_ != src || skinned_.vertices.size() != src->vertices.size() ||
+                          skinned_.normals.size() != src->normals.size();
     if (skinnedFrom_ != src) {
         skinned_.uv = src->uv;
         skinned_.colors = src->colors;
@@ -123,15 +127,18 @@ const Mesh& SkinnedMeshRenderer::SkinnedMesh(bool force) {
     }
     skinned_.vertices.resize(src->vertices.size());
     skinned_.normals.resize(src->normals.size());
-    std::vector<Matrix4x4> skin(src->bindposes.size());
+    skin_.resize(src->bindposes.size());
     Matrix4x4 toLocal = transform()->worldToLocalMatrix();
-    for (size_t i = 0; i < skin.size(); ++i) {
+    for (size_t i = 0; i < skin_.size(); ++i) {
         Transform* b = i < bones.size() ? bones[i].get() : nullptr;
-        skin[i] = b ? toLocal * b->localToWorldMatrix() * src->bindposes[i] : Matrix4x4::identity;
+        skin_[i] = b ? toLocal * b->localToWorldMatrix() * src->bindposes[i] : Matrix4x4::identity;
     }
-    SkinVertices(src->vertices, src->normals, src->boneWeights, skin, skinned_.vertices,
+    SkinVertices(src->vertices, src->normals, src->boneWeights, skin_, skinned_.vertices,
                  skinned_.normals);
-    skinned_.MarkChanged();
+    if (reshaped)
+        skinned_.MarkChanged();
+    else
+        skinned_.MarkVerticesMoved();
     skinnedFrame_ = Time::frameCount();
     return skinned_;
 }

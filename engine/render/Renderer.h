@@ -102,6 +102,7 @@ public:
 private:
     void ResolveBones();
     Mesh skinned_;
+    std::vector<Matrix4x4> skin_;  ///< per bone: bind pose to this object's space, this frame
     int skinnedFrame_ = -1;
     const Mesh* skinnedFrom_ = nullptr;
 };

@@ -18,7 +18,7 @@ Texture2D::Texture2D(int width, int height, TextureFormat format)
 }
 
 Texture2D::~Texture2D() {
-    if (releaseGpu) releaseGpu(gpu);
+    if (releaseGpu) releaseGpu(gpu_);
 }
 
 std::unique_ptr<Texture2D> Texture2D::FromImage(const Image& image) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/render/GpuHandle.h"
 
 namespace engine {
 
@@ -48,15 +49,15 @@ public:
     /// The shared 1x1 white texture (materials without a texture sample it).
     static Texture2D* White();
 
-    struct GpuState {
-        uint32_t id = 0;
-        uint32_t uploadedVersion = ~0u;
-        uint32_t context = 0;  ///< which GL context made the texture
-    };
-    mutable GpuState gpu;
-    static inline void (*releaseGpu)(GpuState&) = nullptr;
+    // ---- For the render backend ----
+    /// The backend's handle to this texture's GPU copy (the GL texture lives in the render module).
+    GpuHandle& gpuHandle() const { return gpu_; }
+    /// Installed by the backend: frees (or, once its context is gone, forgets) a texture's GPU
+    /// copy when the texture dies.
+    static inline void (*releaseGpu)(GpuHandle&) = nullptr;
 
 private:
+    mutable GpuHandle gpu_;
     int width_, height_;
     TextureFormat format_;
     std::vector<uint8_t> pixels_;

@@ -44,24 +44,24 @@ void TrailRenderer::LateUpdate() {
 }
 
 void TrailRenderer::BuildGeometry(const Camera& cam, DynamicGeometry& out) {
-    // The newest point is the object itself, so the ribbon never lags behind it.
-    std::vector<Vector3> pts;
-    pts.reserve(points_.size() + 1);
-    for (const Point& p : points_) pts.push_back(p.position);
-    if (emitting) pts.push_back(transform()->position());
-    if (pts.size() < 2) return;
+    // The newest point is the object itself, so the ribbon never lags behind it. Read in place
+    // rather than copied: this runs every frame for every trail.
+    const Vector3 head = transform()->position();
+    const int n = int(points_.size()) + (emitting ? 1 : 0);
+    if (n < 2) return;
+    auto point = [&](int i) { return i < int(points_.size()) ? points_[i].position : head; };
     Vector3 camPos = cam.transform()->position();
     uint32_t base = uint32_t(out.vertices.size());
-    int n = int(pts.size());
     for (int i = 0; i < n; ++i) {
         float along = 1 - float(i) / float(n - 1);  // 0 at the object, 1 at the tail
-        Vector3 dir = pts[std::min(i + 1, n - 1)] - pts[std::max(i - 1, 0)];
-        Vector3 side = Vector3::Cross(dir, camPos - pts[i]);
+        const Vector3 p = point(i);
+        Vector3 dir = point(std::min(i + 1, n - 1)) - point(std::max(i - 1, 0));
+        Vector3 side = Vector3::Cross(dir, camPos - p);
         side = side.sqrMagnitude() > 1e-12f ? side.normalized() : Vector3::up;
         float w = widthCurve.Evaluate(along) * widthMultiplier * 0.5f;
         Color32 c(colorGradient.Evaluate(along));
-        out.vertices.push_back({pts[i] - side * w, Vector3::up, {along, 0}, c});
-        out.vertices.push_back({pts[i] + side * w, Vector3::up, {along, 1}, c});
+        out.vertices.push_back({p - side * w, Vector3::up, {along, 0}, c});
+        out.vertices.push_back({p + side * w, Vector3::up, {along, 1}, c});
     }
     for (int i = 0; i + 1 < n; ++i) {
         uint32_t a = base + i * 2;
@@ -89,7 +89,13 @@ RAGSWING_REGISTER_COMPONENT(TrailRenderer)
 // ---- DottedLine --------------------------------------------------------------------------------
 std::vector<Vector3> DottedLine::DotPositions() const {
     std::vector<Vector3> dots;
-    if (positions.empty() || spacing <= 0) return dots;
+    DotPositions(dots);
+    return dots;
+}
+
+void DottedLine::DotPositions(std::vector<Vector3>& dots) const {
+    dots.clear();
+    if (positions.empty() || spacing <= 0) return;
     float next = startOffset, walked = 0;
     for (size_t i = 0; i + 1 < positions.size(); ++i) {
         Vector3 a = positions[i], b = positions[i + 1];
@@ -102,12 +108,12 @@ std::vector<Vector3> DottedLine::DotPositions() const {
         walked += len;
     }
     if (positions.size() == 1) dots.push_back(positions[0]);
-    return dots;
 }
 
 void DottedLine::BuildGeometry(const Camera& cam, DynamicGeometry& out) {
     Color32 c(color);
-    for (const Vector3& p : DotPositions()) out.Billboard(cam, p, dotSize, c);
+    DotPositions(dots_);
+    for (const Vector3& p : dots_) out.Billboard(cam, p, dotSize, c);
 }
 
 Bounds DottedLine::bounds() const {

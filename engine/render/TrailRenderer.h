@@ -56,10 +56,15 @@ public:
     void SetPositions(std::vector<Vector3> points) { positions = std::move(points); }
     /// Dot centres along the polyline (world units), as drawn.
     std::vector<Vector3> DotPositions() const;
+    /// The same into `out` (cleared first), reusing its storage.
+    void DotPositions(std::vector<Vector3>& out) const;
 
     void BuildGeometry(const Camera& cam, DynamicGeometry& out) override;
     Bounds bounds() const override;
     static void Reflect(TypeBuilder<DottedLine>& t);
+
+private:
+    std::vector<Vector3> dots_;  ///< this frame's dot centres, kept to reuse its storage
 };
 
 }  // namespace engine

@@ -99,12 +99,21 @@ void Canvas::Layout() {
 
 std::vector<Canvas*> Canvas::ActiveRootCanvases() {
     std::vector<Canvas*> out;
-    for (Canvas* c : Enabled())
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    GetActiveRootCanvases(out);
     return out;
+}
+
+void Canvas::GetActiveRootCanvases(std::vector<Canvas*>& out) {
+    out.clear();
+    // Insertion by sortingOrder keeps ties in the order they were enabled, without the temporary
+    // buffer a stable sort asks the heap for.
+    for (Canvas* c : Enabled()) {
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        auto at =
+            std::upper_bound(out.begin(), out.end(), c->sortingOrder,
+                             [](int order, const Canvas* o) { return order < o->sortingOrder; });
+        out.insert(at, c);
+    }
 }
 
 // ==== CanvasGroup ===============================================================================
@@ -116,18 +125,22 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
 }
 RAGSWING_REGISTER_COMPONENT(CanvasGroup)
 
+// Both walk the components in place: buttons ask every frame, and a list of the groups would be
+// a heap allocation each time.
 float CanvasGroup::AlphaAbove(const Component* c) {
     float a = 1;
     for (const Transform* t = c->transform(); t; t = t->parent())
-        for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
-            if (g->enabled()) a *= Mathf::Clamp01(std::isfinite(g->alpha) ? g->alpha : 0);
+        for (Component* comp : t->gameObject()->components())
+            if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->enabled())
+                a *= Mathf::Clamp01(std::isfinite(g->alpha) ? g->alpha : 0);
     return a;
 }
 
 bool CanvasGroup::InteractableAbove(const Component* c) {
     for (const Transform* t = c->transform(); t; t = t->parent())
-        for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
-            if (g->enabled() && !g->interactable) return false;
+        for (Component* comp : t->gameObject()->components())
+            if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->enabled() && !g->interactable)
+                return false;
     return true;
 }
 

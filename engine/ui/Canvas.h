@@ -51,6 +51,8 @@ public:
 
     /// Root canvases that are switched on, in ascending sortingOrder (ties: first enabled first).
     static std::vector<Canvas*> ActiveRootCanvases();
+    /// The same into `out` (cleared first), so a caller that keeps the list allocates nothing.
+    static void GetActiveRootCanvases(std::vector<Canvas*>& out);
 
     void Awake() override;
     void OnEnable() override;

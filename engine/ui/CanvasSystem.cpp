@@ -65,7 +65,8 @@ CanvasSystem* CanvasSystem::Current() {
 }
 
 void CanvasSystem::LayoutAll() {
-    for (Canvas* c : Canvas::ActiveRootCanvases()) c->Layout();
+    Canvas::GetActiveRootCanvases(roots_);
+    for (Canvas* c : roots_) c->Layout();
 }
 
 void CanvasSystem::OnFrameBegin() {
@@ -85,7 +86,9 @@ std::vector<Graphic*> CanvasSystem::RaycastAll(Vector2 p) {
         Vector2 local;
         if (rt->WorldToLocal(p, local) && g->HitTest(local, rt->rect())) hits.push_back(g);
     };
-    for (Canvas* c : Canvas::ActiveRootCanvases()) Visit(c->transform(), VisitState{}, fn);
+    std::vector<Canvas*> roots;  // not roots_: a click's listener may lay the canvases out
+    Canvas::GetActiveRootCanvases(roots);
+    for (Canvas* c : roots) Visit(c->transform(), VisitState{}, fn);
     std::reverse(hits.begin(), hits.end());
     return hits;
 }
@@ -148,7 +151,9 @@ void CanvasSystem::ProcessTouches(const std::vector<TouchPoint>& touches) {
 
 void CanvasSystem::BuildDrawList() {
     drawList_.Clear();
-    for (Canvas* c : Canvas::ActiveRootCanvases()) {
+    // The canvases switched on since the frame began (a screen opened by a frame hook) join here.
+    Canvas::GetActiveRootCanvases(roots_);
+    for (Canvas* c : roots_) {
         c->Layout();
         float ppu = c->scaleFactor();
         auto fn = [&](Graphic* g, const VisitState& s) {

@@ -19,6 +19,7 @@
 
 namespace engine::ui {
 
+class Canvas;
 class Graphic;
 class Button;
 class Slider;
@@ -59,6 +60,7 @@ private:
     Component* HandlerAt(Vector2 screenPoint);
     std::vector<Pointer> pointers_;
     UiDrawList drawList_;
+    std::vector<Canvas*> roots_;  ///< the root canvases, kept between frames to reuse its storage
     CanvasSystem* previous_ = nullptr;
 };
 

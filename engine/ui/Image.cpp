@@ -144,14 +144,17 @@ void Image::PopulateFilled(UiMeshBuilder& mesh, const Rect& r, Color c) {
     }
     std::sort(corners, corners + 4,
               [](const Corner& x, const Corner& y) { return x.swept < y.swept; });
-    std::vector<Vector2> rim;
-    rim.push_back(edgePoint(start));
+    // The rim: where the sweep starts, the corners it passes, where it ends (at most six points,
+    // kept on the stack: a filling bar is redrawn every frame).
+    Vector2 rim[6];
+    size_t rimCount = 0;
+    rim[rimCount++] = edgePoint(start);
     for (const Corner& k : corners)
-        if (k.swept > 0 && k.swept < sweep) rim.push_back(k.p);
-    rim.push_back(edgePoint(start + sign * sweep));
+        if (k.swept > 0 && k.swept < sweep) rim[rimCount++] = k.p;
+    rim[rimCount++] = edgePoint(start + sign * sweep);
     uint32_t ci = mesh.Vertex(centre, uvAt(centre), c);
     uint32_t prev = mesh.Vertex(rim[0], uvAt(rim[0]), c);
-    for (size_t i = 1; i < rim.size(); ++i) {
+    for (size_t i = 1; i < rimCount; ++i) {
         uint32_t cur = mesh.Vertex(rim[i], uvAt(rim[i]), c);
         mesh.Triangle(tex, ci, prev, cur);
         prev = cur;

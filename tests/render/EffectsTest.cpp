@@ -10,6 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scene/PrefabLoader.h"
 
 using namespace engine;
 
@@ -212,7 +213,7 @@ TEST(BlobShadow, SitsOnTheProbedGroundAndFadesWithHeight) {
     for (const Case& c : cases) {
         go->transform()->SetPosition({1, c.objectY, -2});
         if (c.probe)
-            BlobShadow::groundProbe = [&c](const Vector3&, float, float& y) {
+            BlobShadow::groundProbe = [&c](const Vector3&, float, uint32_t, float& y) {
                 y = c.groundY;
                 return c.probeHits;
             };
@@ -226,6 +227,39 @@ TEST(BlobShadow, SitsOnTheProbedGroundAndFadesWithHeight) {
         EXPECT_NEAR(d, c.diameter, 1e-5f) << c.what;
         EXPECT_NEAR(centre.y, c.discY, 1e-5f) << c.what;
         EXPECT_NEAR(centre.x, 1, 1e-5f) << c.what;
+    }
+    BlobShadow::groundProbe = nullptr;
+}
+
+TEST(BlobShadow, TheProbeLooksPastTheLayersTheShadowsPrefabIgnores) {
+    Runtime runtime;
+    // A probe over a body on layer 9 standing at y 2 on a floor at y 0.
+    constexpr uint32_t kBody = 1u << 9;
+    BlobShadow::groundProbe = [](const Vector3&, float, uint32_t ignore, float& y) {
+        y = (ignore & kBody) ? 0.0f : 2.0f;
+        return true;
+    };
+    struct Case {
+        const char* what;
+        const char* fields;
+        float discY;
+    };
+    const Case cases[] = {
+        {"the body's own shadow looks through it", R"("ignoreLayers": 512)", 0.02f},
+        {"other layers ignored still land on the body", R"("ignoreLayers": 1)", 2.02f},
+        {"by default nothing is looked through", "", 2.02f},
+    };
+    for (const Case& c : cases) {
+        std::string text = R"({"components": [{"type": "BlobShadow", "fadeHeight": 10)";
+        text += *c.fields ? std::string(", ") + c.fields + "}]}" : std::string("}]}");
+        auto asset = PrefabLoader::LoadText(text, "shadow.prefab.json");
+        ASSERT_TRUE(asset) << c.what;
+        GameObject* go = Instantiate(asset->root());
+        go->transform()->SetPosition({0, 3, 0});
+        Vector3 centre;
+        float d = 0, a = 0;
+        ASSERT_TRUE(go->GetComponent<BlobShadow>()->Disc(centre, d, a)) << c.what;
+        EXPECT_NEAR(centre.y, c.discY, 1e-5f) << c.what;
     }
     BlobShadow::groundProbe = nullptr;
 }

@@ -70,5 +70,48 @@ TEST_F(CanvasOverlayTest, ChangedPixelsReachTheRendererAndOnlyThen) {
     EXPECT_EQ(mirror->pixels()[0], 200);
 }
 
+// Each triangle reaches Draw2D with the corners the draw list gave it: a run whose vertices fit
+// 16-bit indices goes indexed (shared corners sent once), a wider one as plain triangles, and a
+// run naming a vertex the list lacks draws nothing.
+TEST_F(CanvasOverlayTest, TrianglesKeepTheirCornersWhateverTheIndexSpan) {
+    struct Case {
+        const char* what;
+        uint32_t spread;      // vertices between the triangles' first and last corners
+        size_t verticesSent;  // what Draw2D receives
+        bool broken = false;  // one index past the list's vertices
+    };
+    const Case cases[] = {
+        {"a quad shares its corners", 0, 4},
+        {"corners further apart than 16-bit indices reach", 70000, 6},
+        {"an index past the vertices", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        Draw2D::Clear();
+        UiDrawList l;
+        auto add = [&](float x, float y) {
+            l.vertices.push_back({{x, y}, {0, 0}, Color32(255, 255, 255, 255)});
+            return uint32_t(l.vertices.size() - 1);
+        };
+        uint32_t a = add(0, 0), b = add(0, 10), cc = add(10, 10);
+        for (uint32_t i = 0; i < c.spread; ++i) add(-1, -1);  // not drawn
+        uint32_t d = add(10, 0);
+        l.indices = {a, b, cc, a, cc, c.broken ? d + 1 : d};
+        l.commands.push_back({nullptr, 0, 6});
+        CanvasOverlay overlay;
+        overlay.Submit(l);
+        EXPECT_EQ(Draw2D::vertices().size(), c.verticesSent) << c.what;
+        if (c.broken) {
+            EXPECT_TRUE(Draw2D::indices().empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(Draw2D::indices().size(), 6u) << c.what;
+        for (size_t i = 0; i < 6; ++i) {
+            const Vertex2D& got = Draw2D::vertices()[Draw2D::indices()[i]];
+            EXPECT_EQ(got.position, l.vertices[l.indices[i]].position)
+                << c.what << ", corner " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine::ui

@@ -21,8 +21,11 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/runner/RunLoop.h"
@@ -251,6 +254,88 @@ TEST(Draw2DOverlay, QuadsTexturesAndClipsLandOnTheRightPixels) {
         EXPECT_NEAR(px[2], p.expected.b, 3) << p.what;
     }
     EXPECT_EQ(render->lastFrameStats().drawCalls, 4) << "batched per texture and clip";
+    render->OnShutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// The GPU copies follow their assets: a mesh whose vertices moved (as a skinned pose does each
+// frame) and a texture repainted at the same size both show their new state in the next frame,
+// uploaded in place; a second mesh drawn meanwhile keeps its own buffers.
+TEST(GpuCopies, MovedVerticesAndRepaintedPixelsShowInTheNextFrame) {
+    engine::Window window;
+    engine::WindowSettings ws;
+    ws.offscreen = true;
+    ws.vsync = false;
+    ASSERT_TRUE(window.Create(ws));
+    using engine::Vector3;
+    engine::Runtime runtime(engine::RuntimeSettings{.headless = false});
+    auto* render = runtime.EmplaceSystem<engine::RenderSystem>();
+    engine::GameObject* camGo = engine::GameObject::Create("Camera");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;  // the view is 10 units high, 5.625 wide at 540x960
+    cam->clearFlags = engine::CameraClearFlags::SolidColor;
+    cam->backgroundColor = engine::Color::black;
+    // A quad on the left half, textured with one red texel, and a green one at the top.
+    const uint8_t red[] = {255, 0, 0, 255};
+    std::unique_ptr<engine::Texture2D> texel =
+        engine::Texture2D::FromPixels(1, 1, engine::TextureFormat::RGBA8, red);
+    engine::Material textured(engine::ShaderKind::Unlit), plain(engine::ShaderKind::Unlit);
+    textured.SetTexture(engine::Material::kMainTex, texel.get());
+    plain.SetColor(engine::Material::kMainColor, engine::Color(0, 1, 0, 1));
+    auto quad = [](float x0, float x1, float y0, float y1) {
+        auto m = std::make_unique<engine::Mesh>();
+        m->vertices = {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}};
+        m->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        m->submeshes = {{0, 1, 2, 0, 2, 3}};
+        m->RecalculateNormals();
+        m->MarkChanged();
+        return m;
+    };
+    auto place = [](std::unique_ptr<engine::Mesh> mesh, engine::Material* mat) {
+        engine::GameObject* go = engine::GameObject::Create("Quad");
+        engine::Mesh* m = go->AddComponent<engine::MeshFilter>()->SetOwnedMesh(std::move(mesh));
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        r->SetSharedMaterial(mat);
+        r->castShadows = false;
+        return m;
+    };
+    engine::Mesh* moving = place(quad(-2.5f, -0.5f, -1, 1), &textured);
+    place(quad(-1, 1, 3, 4.5f), &plain);
+    auto frame = [&] {
+        runtime.Tick(1.0f / 60);
+        return engine::RenderSystem::ReadPixels(window.drawableWidth(), window.drawableHeight());
+    };
+    Image before = frame();
+    // Over to the right half, and painted blue.
+    for (Vector3& v : moving->vertices) v.x += 3;
+    moving->MarkVerticesMoved();
+    const uint8_t blue[] = {0, 0, 255, 255};
+    texel->SetPixels(0, 0, 1, 1, blue);
+    Image after = frame();
+    struct Probe {
+        const Image* img;
+        float fx, fy;  // 0..1 from the bottom left
+        Rgb expected;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {&before, 0.25f, 0.5f, {255, 0, 0}, "the quad at first"},
+        {&before, 0.75f, 0.5f, {0, 0, 0}, "nothing on the right at first"},
+        {&after, 0.25f, 0.5f, {0, 0, 0}, "the quad has left its old place"},
+        {&after, 0.75f, 0.5f, {0, 0, 255}, "moved and repainted"},
+        {&after, 0.5f, 0.88f, {0, 255, 0}, "the other mesh untouched"},
+    };
+    for (const Probe& p : probes) {
+        Rgb c = At(*p.img, p.fx, p.fy);
+        EXPECT_NEAR(c.r, p.expected.r, 3) << p.what;
+        EXPECT_NEAR(c.g, p.expected.g, 3) << p.what;
+        EXPECT_NEAR(c.b, p.expected.b, 3) << p.what;
+    }
     render->OnShutdown();
 }
 

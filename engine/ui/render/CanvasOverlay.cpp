@@ -54,22 +54,36 @@ const Texture2D* CanvasOverlay::MirrorOf(const CanvasTexture* t) {
 
 void CanvasOverlay::Submit(const UiDrawList& list) {
     ++frame_;
-    // Draw2D takes 16-bit indices per call: each run goes as plain triangles in chunks.
+    // Draw2D takes 16-bit indices per call. A command whose vertices span fewer than 65536 goes
+    // as it is, indexed from its lowest vertex; a bigger one goes as plain triangles in chunks.
+    // The staging lists are members: a frame like the last allocates nothing.
     constexpr size_t kChunk = 3 * 21000;
-    std::vector<Vertex2D> verts;
-    std::vector<uint16_t> idx;
+    auto toDraw2D = [](const UiVertex& v) { return Vertex2D{v.position, v.uv, v.color}; };
     for (const UiDrawCommand& c : list.commands) {
+        if (c.indexCount == 0) continue;
         const Texture2D* tex = MirrorOf(c.texture);
+        const uint32_t* first = list.indices.data() + c.firstIndex;
+        const auto [lo, hi] = std::minmax_element(first, first + c.indexCount);
+        if (*hi >= list.vertices.size()) continue;  // a broken list draws nothing, never reads past
+        if (*hi - *lo < 65536) {
+            verts_.clear();
+            idx_.clear();
+            for (uint32_t v = *lo; v <= *hi; ++v) verts_.push_back(toDraw2D(list.vertices[v]));
+            for (size_t i = 0; i < c.indexCount; ++i) idx_.push_back(uint16_t(first[i] - *lo));
+            Draw2D::Triangles(verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()),
+                              tex);
+            continue;
+        }
         for (size_t start = 0; start < c.indexCount; start += kChunk) {
             size_t n = std::min<size_t>(kChunk, c.indexCount - start);
-            verts.clear();
-            idx.clear();
+            verts_.clear();
+            idx_.clear();
             for (size_t i = 0; i < n; ++i) {
-                const UiVertex& v = list.vertices[list.indices[c.firstIndex + start + i]];
-                verts.push_back({v.position, v.uv, v.color});
-                idx.push_back(uint16_t(i));
+                verts_.push_back(toDraw2D(list.vertices[first[start + i]]));
+                idx_.push_back(uint16_t(i));
             }
-            Draw2D::Triangles(verts.data(), int(verts.size()), idx.data(), int(idx.size()), tex);
+            Draw2D::Triangles(verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()),
+                              tex);
         }
     }
     std::erase_if(mirrors_,

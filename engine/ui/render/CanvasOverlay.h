@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/render/Draw2D.h"
 #include "engine/ui/DrawList.h"
 
 namespace engine {
@@ -45,6 +47,8 @@ private:
     };
     const Texture2D* MirrorOf(const CanvasTexture* t);
     std::unordered_map<uint64_t, Mirror> mirrors_;
+    std::vector<Vertex2D> verts_;  ///< one command's vertices on their way to Draw2D
+    std::vector<uint16_t> idx_;
     uint64_t frame_ = 0;
     RenderSystem* render_ = nullptr;
     int passId_ = -1;
