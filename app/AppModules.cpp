@@ -31,7 +31,7 @@ class PhysicsDebugLines final : public RuntimeSystem, public PhysicsDebugDraw {
 public:
     int order() const override { return 999; }
     void OnRender() override {
-        if (!DebugDraw::enabled) return;
+        if (!DebugDraw::enabled()) return;
         if (PhysicsSystem* p = PhysicsSystem::Current()) p->DebugDraw(*this);
     }
     void Line(const Vector3& from, const Vector3& to, const Color& color) override {
@@ -72,8 +72,8 @@ bool AppModules::Start(RunContext& view, const AppOptions& o, std::string& error
         runtime.EmplaceSystem<PhysicsDebugLines>();
         // Blob shadows sit on whatever solid lies below, looking past the layers each shadow
         // ignores (its prefab says which: a character's shadow ignores the character's parts).
-        BlobShadow::groundProbe = [](const Vector3& from, float maxDistance, uint32_t ignoreLayers,
-                                     float& groundY) {
+        BlobShadow::SetGroundProbe([](const Vector3& from, float maxDistance,
+                                      uint32_t ignoreLayers, float& groundY) {
             const int32_t mask = Physics::kDefaultRaycastLayers & ~int32_t(ignoreLayers);
             RaycastHit hit;
             if (!Physics::Raycast(from, Vector3::down, hit, maxDistance, mask,
@@ -81,7 +81,7 @@ bool AppModules::Start(RunContext& view, const AppOptions& o, std::string& error
                 return false;
             groundY = hit.point.y;
             return true;
-        };
+        });
         s.canvasOverlay.Install(*view.render, *s.canvas);
         // Offscreen runs are for pictures; a machine without sound hardware or a sound server
         // stays silent without asking ALSA (which prints its failures straight to the terminal).

@@ -126,7 +126,6 @@ void RunFrames(benchmark::State& state, const RenderSettingsDef& def,
         overlay.Uninstall();
         render->OnShutdown();
     }
-    RenderSettings::ResetForTests();
     Resources::UnloadAll();
     std::sort(ms.begin(), ms.end());
     auto pct = [&](double p) {

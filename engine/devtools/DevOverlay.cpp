@@ -122,7 +122,8 @@ void DevOverlay::Impl::Draw() {
         const RenderStats& s = render->lastFrameStats();
         ImGui::Text("frame %.2f ms (%.0f fps)", frameMs, frameMs > 0 ? 1000 / frameMs : 0);
         ImGui::Text("draw calls %d, triangles %d, culled %d", s.drawCalls, s.triangles, s.culled);
-        ImGui::Checkbox("Physics debug draw", &DebugDraw::enabled);
+        bool debugLines = DebugDraw::enabled();
+        if (ImGui::Checkbox("Physics debug draw", &debugLines)) DebugDraw::SetEnabled(debugLines);
         ImGui::Separator();
         if (Scene* scene = Scene::Active())
             if (ImGui::BeginChild("tree", {0, 160}, true)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/FieldCodec.h"
 
 namespace engine {
@@ -10,9 +11,9 @@ namespace engine {
 bool BlobShadow::Disc(Vector3& centre, float& diameter, float& alpha) const {
     Vector3 p = transform()->position();
     float ground = groundHeight;
-    if (groundProbe) {
+    if (const GroundProbe& probe = groundProbe()) {
         float y = 0;
-        if (!groundProbe(p, fadeHeight + 1, ignoreLayers, y)) return false;  // nothing below
+        if (!probe(p, fadeHeight + 1, ignoreLayers, y)) return false;  // nothing below
         ground = y;
     }
     float height = p.y - ground;
@@ -25,15 +26,35 @@ bool BlobShadow::Disc(Vector3& centre, float& diameter, float& alpha) const {
     return alpha > 0.003f;
 }
 
-Material* BlobShadow::FallbackMaterial() const {
-    static std::unique_ptr<Material> m = [] {
+namespace {
+struct Probe {
+    BlobShadow::GroundProbe probe;
+};
+}  // namespace
+
+const BlobShadow::GroundProbe& BlobShadow::groundProbe() {
+    return RuntimeState::Current().Get<Probe>().probe;
+}
+
+void BlobShadow::SetGroundProbe(GroundProbe probe) {
+    RuntimeState::Current().Get<Probe>().probe = std::move(probe);
+}
+
+namespace {
+/// One runtime's blob-shadow material.
+struct BlobMaterial {
+    std::unique_ptr<Material> material = [] {
         auto mat = std::make_unique<Material>(ShaderKind::Particle);
         mat->queue = RenderQueue::Transparent;
         mat->renderQueueOffset = -100;  // on the ground, under every other effect
         mat->SetName("Blob Shadow");
         return mat;
     }();
-    return m.get();
+};
+}  // namespace
+
+Material* BlobShadow::FallbackMaterial() const {
+    return RuntimeState::Current().Get<BlobMaterial>().material.get();
 }
 
 void BlobShadow::BuildGeometry(const Camera&, DynamicGeometry& out) {

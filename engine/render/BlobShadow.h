@@ -27,10 +27,11 @@ public:
 
     /// Finds the ground below a world point: returns true and the ground's world y when a
     /// surface outside the `ignoreLayers` mask lies within `maxDistance` world units below.
-    /// Installed once (a physics ray cast).
-    static inline std::function<bool(const Vector3& from, float maxDistance, uint32_t ignoreLayers,
-                                     float& groundY)>
-        groundProbe;
+    using GroundProbe = std::function<bool(const Vector3& from, float maxDistance,
+                                           uint32_t ignoreLayers, float& groundY)>;
+    /// The current runtime's probe (a physics ray cast the app installs once), or empty.
+    static const GroundProbe& groundProbe();
+    static void SetGroundProbe(GroundProbe probe);
 
     /// The disc's world centre and its alpha this frame (alpha 0: nothing drawn).
     bool Disc(Vector3& centre, float& diameter, float& alpha) const;

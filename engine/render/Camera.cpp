@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
@@ -10,9 +11,15 @@ RAGSWING_ENUM(engine::CameraClearFlags, Skybox, SolidColor, DepthOnly, Nothing)
 
 namespace engine {
 
+namespace {
+/// The enabled cameras of one runtime.
+struct EnabledCameras {
+    std::vector<Camera*> list;
+};
+}  // namespace
+
 std::vector<Camera*>& Camera::Registry() {
-    static std::vector<Camera*> cams;
-    return cams;
+    return RuntimeState::Current().Get<EnabledCameras>().list;
 }
 
 void Camera::OnEnable() {

@@ -6,18 +6,18 @@
 
 namespace engine {
 
-Draw2D::Batch& Draw2D::BatchFor(const Texture2D* texture) {
-    bool clipped = !clips_.empty();
-    PixelRect clip = clipped ? clips_.back() : PixelRect{};
-    if (!batches_.empty()) {
-        Batch& b = batches_.back();
+Draw2D::Batch& Draw2D::BatchFor(State& s, const Texture2D* texture) {
+    bool clipped = !s.clips.empty();
+    PixelRect clip = clipped ? s.clips.back() : PixelRect{};
+    if (!s.batches.empty()) {
+        Batch& b = s.batches.back();
         bool sameClip = b.clipped == clipped &&
                         (!clipped || (b.clip.x == clip.x && b.clip.y == clip.y &&
                                       b.clip.width == clip.width && b.clip.height == clip.height));
         if (b.texture == texture && sameClip) return b;
     }
-    batches_.push_back({texture, clip, clipped, uint32_t(indices_.size()), 0});
-    return batches_.back();
+    s.batches.push_back({texture, clip, clipped, uint32_t(s.indices.size()), 0});
+    return s.batches.back();
 }
 
 void Draw2D::Quad(const PixelRect& r, const Color& color, const Texture2D* texture,
@@ -37,44 +37,48 @@ void Draw2D::Quad(const Vertex2D corners[4], const Texture2D* texture) {
 
 void Draw2D::Triangles(const Vertex2D* vertices, int vertexCount, const uint16_t* indices,
                        int indexCount, const Texture2D* texture) {
-    if (!collecting_ || vertexCount <= 0 || indexCount <= 0) return;
-    Batch& b = BatchFor(texture);
-    uint32_t base = uint32_t(vertices_.size());
-    vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    State& s = S();
+    if (!s.collecting || vertexCount <= 0 || indexCount <= 0) return;
+    Batch& b = BatchFor(s, texture);
+    uint32_t base = uint32_t(s.vertices.size());
+    s.vertices.insert(s.vertices.end(), vertices, vertices + vertexCount);
     for (int i = 0; i + 2 < indexCount; i += 3) {
         if (indices[i] >= vertexCount || indices[i + 1] >= vertexCount ||
             indices[i + 2] >= vertexCount)
             continue;  // a bad index would read past this call's vertices
-        for (int k = 0; k < 3; ++k) indices_.push_back(base + indices[i + k]);
+        for (int k = 0; k < 3; ++k) s.indices.push_back(base + indices[i + k]);
         b.indexCount += 3;
     }
 }
 
 void Draw2D::PushClip(const PixelRect& rect) {
+    std::vector<PixelRect>& clips = S().clips;
     PixelRect r = rect;
-    if (!clips_.empty()) {
-        const PixelRect& p = clips_.back();
+    if (!clips.empty()) {
+        const PixelRect& p = clips.back();
         float x0 = std::max(r.x, p.x), y0 = std::max(r.y, p.y);
         float x1 = std::min(r.x + r.width, p.x + p.width);
         float y1 = std::min(r.y + r.height, p.y + p.height);
         r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
-    clips_.push_back(r);
+    clips.push_back(r);
 }
 
 void Draw2D::PopClip() {
-    if (!clips_.empty()) clips_.pop_back();
+    std::vector<PixelRect>& clips = S().clips;
+    if (!clips.empty()) clips.pop_back();
 }
 
 void Draw2D::Clear() {
-    vertices_.clear();
-    indices_.clear();
-    batches_.clear();
-    clips_.clear();
+    State& s = S();
+    s.vertices.clear();
+    s.indices.clear();
+    s.batches.clear();
+    s.clips.clear();
 }
 
 void DebugDraw::Box(const Vector3& c, const Vector3& s, const Color& color) {
-    if (!enabled) return;
+    if (!enabled()) return;
     Vector3 h = s * 0.5f;
     Vector3 p[8];
     for (int i = 0; i < 8; ++i)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 
@@ -58,21 +59,25 @@ public:
         bool clipped;
         uint32_t firstIndex, indexCount;
     };
-    static const std::vector<Vertex2D>& vertices() { return vertices_; }
-    static const std::vector<uint32_t>& indices() { return indices_; }
-    static const std::vector<Batch>& batches() { return batches_; }
+    static const std::vector<Vertex2D>& vertices() { return S().vertices; }
+    static const std::vector<uint32_t>& indices() { return S().indices; }
+    static const std::vector<Batch>& batches() { return S().batches; }
     static void Clear();
     /// The render system opens the batch for an overlay pass and closes it after flushing.
-    static void SetCollecting(bool on) { collecting_ = on; }
-    static bool collecting() { return collecting_; }
+    static void SetCollecting(bool on) { S().collecting = on; }
+    static bool collecting() { return S().collecting; }
 
 private:
-    static inline bool collecting_ = false;
-    static Batch& BatchFor(const Texture2D* texture);
-    static inline std::vector<Vertex2D> vertices_;
-    static inline std::vector<uint32_t> indices_;
-    static inline std::vector<Batch> batches_;
-    static inline std::vector<PixelRect> clips_;
+    /// The batch of the runtime current on this thread; its buffers only grow.
+    struct State {
+        bool collecting = false;
+        std::vector<Vertex2D> vertices;
+        std::vector<uint32_t> indices;
+        std::vector<Batch> batches;
+        std::vector<PixelRect> clips;
+    };
+    static State& S() { return RuntimeState::Current().Get<State>(); }
+    static Batch& BatchFor(State& s, const Texture2D* texture);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/FieldCodec.h"
 
 RAGSWING_ENUM(engine::LightShadows, None, Hard, Soft)
@@ -10,9 +11,12 @@ RAGSWING_ENUM(engine::LightShadows, None, Hard, Soft)
 namespace engine {
 
 namespace {
+/// The enabled lights of one runtime.
+struct EnabledLights {
+    std::vector<Light*> list;
+};
 std::vector<Light*>& Lights() {
-    static std::vector<Light*> l;
-    return l;
+    return RuntimeState::Current().Get<EnabledLights>().list;
 }
 }  // namespace
 

@@ -29,7 +29,10 @@ const V* Find(const std::vector<std::pair<int, V>>& list, int id) {
 }  // namespace
 
 int Material::PropertyToID(std::string_view name) {
+    // The same ids in every runtime of the process; asked for at load time, not per frame.
+    static std::mutex mutex;
     static std::unordered_map<std::string, int> ids;
+    std::lock_guard lock(mutex);
     auto it = ids.find(std::string(name));
     if (it != ids.end()) return it->second;
     int id = static_cast<int>(ids.size());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <typeindex>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/Resources.h"
 #include "engine/math/Mathf.h"
 
@@ -201,10 +202,17 @@ namespace {
 const char* kPrimitiveNames[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"};
 }
 
+namespace {
+/// One runtime's built-in meshes, owned here, not by the resource cache, so that
+/// Resources::UnloadAll never frees them; each runtime has its own (handles to a mesh are counted
+/// without atomics).
+struct BuiltinMeshes {
+    std::unique_ptr<Mesh> meshes[6];
+};
+}  // namespace
+
 Mesh* Mesh::Builtin(PrimitiveType type) {
-    // Owned here, not by the resource cache, so that Resources::UnloadAll never frees them.
-    static std::unique_ptr<Mesh> meshes[6];
-    auto& m = meshes[int(type)];
+    auto& m = RuntimeState::Current().Get<BuiltinMeshes>().meshes[int(type)];
     if (!m) m = CreatePrimitive(type);
     return m.get();
 }

@@ -1,5 +1,6 @@
 #include "engine/render/RenderSettings.h"
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/render/Material.h"
 
@@ -7,26 +8,27 @@ RAGSWING_ENUM(engine::FogMode, Linear, Exponential, ExponentialSquared)
 
 namespace engine {
 
-void RenderSettings::ResetForTests() {
-    ambientLight = {0.55f, 0.58f, 0.65f, 1};
-    fog = false;
-    fogMode = FogMode::Exponential;
-    fogColor = {0.75f, 0.85f, 0.95f, 1};
-    fogDensity = 0.01f;
-    fogStartDistance = 10;
-    fogEndDistance = 80;
-    skybox = nullptr;
+RenderSettings::State& RenderSettings::S() {
+    return RuntimeState::Current().Get<State>();
+}
+
+Material* RenderSettings::skybox() {
+    return S().skybox.get();
+}
+
+void RenderSettings::SetSkybox(Material* sky) {
+    S().skybox = sky;
 }
 
 void SceneLighting::OnEnable() {
-    RenderSettings::ambientLight = ambientLight;
-    RenderSettings::fog = fog;
-    RenderSettings::fogMode = fogMode;
-    RenderSettings::fogColor = fogColor;
-    RenderSettings::fogDensity = fogDensity;
-    RenderSettings::fogStartDistance = fogStartDistance;
-    RenderSettings::fogEndDistance = fogEndDistance;
-    RenderSettings::skybox = skybox.get();
+    RenderSettings::SetAmbientLight(ambientLight);
+    RenderSettings::SetFog(fog);
+    RenderSettings::SetFogMode(fogMode);
+    RenderSettings::SetFogColor(fogColor);
+    RenderSettings::SetFogDensity(fogDensity);
+    RenderSettings::SetFogStartDistance(fogStartDistance);
+    RenderSettings::SetFogEndDistance(fogEndDistance);
+    RenderSettings::SetSkybox(skybox.get());
 }
 
 void SceneLighting::Reflect(TypeBuilder<SceneLighting>& t) {

@@ -684,7 +684,7 @@ void RenderSystem::Impl::ShadowPass(const Camera& cam, Light* light) {
 }
 
 void RenderSystem::Impl::SkyPass(const Camera& cam) {
-    Material* skyMat = RenderSettings::skybox;
+    Material* skyMat = RenderSettings::skybox();
     if (cam.clearFlags != CameraClearFlags::Skybox || !skyMat) return;
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -719,11 +719,11 @@ void RenderSystem::Impl::BindMaterial(Program*& current, const Material& m, cons
         glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, viewProj.m);
         glUniformMatrix4fv(p.Loc("uShadowMatrix"), 1, GL_FALSE, shadowMatrix.m);
         glUniform3f(p.Loc("uCamPos"), camPos.x, camPos.y, camPos.z);
-        int fogMode = !RenderSettings::fog ? 0 : 1 + int(RenderSettings::fogMode);
+        int fogMode = !RenderSettings::fog() ? 0 : 1 + int(RenderSettings::fogMode());
         glUniform1i(p.Loc("uFogMode"), fogMode);
-        glUniform3f(p.Loc("uFogParams"), RenderSettings::fogStartDistance,
-                    RenderSettings::fogEndDistance, RenderSettings::fogDensity);
-        const Color& fc = RenderSettings::fogColor;
+        glUniform3f(p.Loc("uFogParams"), RenderSettings::fogStartDistance(),
+                    RenderSettings::fogEndDistance(), RenderSettings::fogDensity());
+        const Color fc = RenderSettings::fogColor();
         glUniform3f(p.Loc("uFogColor"), fc.r, fc.g, fc.b);
         if (IsLit(&p)) {
             Vector3 toLight =
@@ -731,7 +731,7 @@ void RenderSystem::Impl::BindMaterial(Program*& current, const Material& m, cons
             Color lc = light ? light->color * light->intensity : Color(0, 0, 0, 1);
             glUniform3f(p.Loc("uLightDir"), toLight.x, toLight.y, toLight.z);
             glUniform3f(p.Loc("uLightColor"), lc.r, lc.g, lc.b);
-            const Color& a = RenderSettings::ambientLight;
+            const Color a = RenderSettings::ambientLight();
             glUniform3f(p.Loc("uAmbient"), a.r, a.g, a.b);
             glUniform1f(p.Loc("uShadowStrength"), light ? light->shadowStrength : 0);
             glActiveTexture(GL_TEXTURE1);
@@ -1014,8 +1014,8 @@ void RenderSystem::RenderFrame() {
                 // Without a sky material a sky camera clears to the fog colour, so the far
                 // scene fades into the background.
                 bool fogBackground = cam->clearFlags == CameraClearFlags::Skybox &&
-                                     !RenderSettings::skybox && RenderSettings::fog;
-                Color bg = fogBackground ? RenderSettings::fogColor : cam->backgroundColor;
+                                     !RenderSettings::skybox() && RenderSettings::fog();
+                Color bg = fogBackground ? RenderSettings::fogColor() : cam->backgroundColor;
                 glClearColor(bg.r, bg.g, bg.b, 1);
                 Impl::ClearView(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Time.h"
 #include "engine/render/Skinning.h"
@@ -11,9 +12,12 @@ namespace engine {
 
 // ---- Renderer ----------------------------------------------------------------------------------
 namespace {
+/// The enabled renderers of one runtime.
+struct EnabledRenderers {
+    std::vector<Renderer*> list;
+};
 std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> r;
-    return r;
+    return RuntimeState::Current().Get<EnabledRenderers>().list;
 }
 
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {

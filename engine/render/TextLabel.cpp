@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/base/Paths.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/render/Camera.h"
@@ -23,8 +24,9 @@ struct LabelFonts {
     std::vector<std::unique_ptr<Texture2D>> pages;
     bool loaded = false;
 
+    /// One set per runtime: font faces and the glyph atlas are not shared between threads.
     static LabelFonts& Get() {
-        static LabelFonts f;
+        LabelFonts& f = RuntimeState::Current().Get<LabelFonts>();
         if (!f.loaded) {
             f.loaded = true;
             f.chain = FontFallbackChain::LoadFromFolder(Paths::AssetsDir() / "Fonts");

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <typeindex>
 
+#include "engine/base/RuntimeState.h"
 #include "engine/base/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/image/Image.h"
@@ -50,9 +51,15 @@ void Texture2D::SetPixels(int x, int y, int w, int h, const uint8_t* data) {
     ++version_;
 }
 
+namespace {
+/// One runtime's plain white texture.
+struct WhiteTexture {
+    std::unique_ptr<Texture2D> texture = std::make_unique<Texture2D>(1, 1);
+};
+}  // namespace
+
 Texture2D* Texture2D::White() {
-    static std::unique_ptr<Texture2D> white = std::make_unique<Texture2D>(1, 1);
-    return white.get();
+    return RuntimeState::Current().Get<WhiteTexture>().texture.get();
 }
 
 namespace {

@@ -18,6 +18,6 @@ void SkyboxManager::ChangeSkybox(SkyboxType type) {
                            i);
         return;
     }
-    engine::RenderSettings::skybox = skyboxList[i].get();
-    engine::RenderSettings::fogColor = fogColorList[i];
+    engine::RenderSettings::SetSkybox(skyboxList[i].get());
+    engine::RenderSettings::SetFogColor(fogColorList[i]);
 }

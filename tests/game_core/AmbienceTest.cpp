@@ -70,7 +70,6 @@ namespace {
 
 TEST(SkyboxManager, ATypeAppliesItsEntryOfBothLists) {
     Runtime rt;
-    RenderSettings::ResetForTests();
     std::vector<std::unique_ptr<Material>> skies;
     SkyboxManager* sky = SkyboxManager::instance();
     for (int i = 0; i < 4; ++i) {
@@ -79,12 +78,11 @@ TEST(SkyboxManager, ATypeAppliesItsEntryOfBothLists) {
         sky->fogColorList.push_back(Color(0.1f * static_cast<float>(i), 0, 0, 1));
     }
     sky->ChangeSkybox(SkyboxType::Night);
-    EXPECT_EQ(RenderSettings::skybox, skies[2].get());
-    EXPECT_FLOAT_EQ(RenderSettings::fogColor.r, 0.2f);
+    EXPECT_EQ(RenderSettings::skybox(), skies[2].get());
+    EXPECT_FLOAT_EQ(RenderSettings::fogColor().r, 0.2f);
     sky->fogColorList.resize(1);  // short scene data: nothing changes, nothing breaks
     sky->ChangeSkybox(SkyboxType::Cave);
-    EXPECT_EQ(RenderSettings::skybox, skies[2].get());
-    RenderSettings::ResetForTests();
+    EXPECT_EQ(RenderSettings::skybox(), skies[2].get());
 }
 
 TEST(RandomColor, EachChildGetsItsOwnColourInBothPropertiesAndTheSharedMaterialStays) {

@@ -213,12 +213,12 @@ TEST(BlobShadow, SitsOnTheProbedGroundAndFadesWithHeight) {
     for (const Case& c : cases) {
         go->transform()->SetPosition({1, c.objectY, -2});
         if (c.probe)
-            BlobShadow::groundProbe = [&c](const Vector3&, float, uint32_t, float& y) {
+            BlobShadow::SetGroundProbe([&c](const Vector3&, float, uint32_t, float& y) {
                 y = c.groundY;
                 return c.probeHits;
-            };
+            });
         else
-            BlobShadow::groundProbe = nullptr;
+            BlobShadow::SetGroundProbe(nullptr);
         Vector3 centre;
         float d = 0, a = 0;
         ASSERT_EQ(blob->Disc(centre, d, a), c.drawn) << c.what;
@@ -228,17 +228,17 @@ TEST(BlobShadow, SitsOnTheProbedGroundAndFadesWithHeight) {
         EXPECT_NEAR(centre.y, c.discY, 1e-5f) << c.what;
         EXPECT_NEAR(centre.x, 1, 1e-5f) << c.what;
     }
-    BlobShadow::groundProbe = nullptr;
+    BlobShadow::SetGroundProbe(nullptr);
 }
 
 TEST(BlobShadow, TheProbeLooksPastTheLayersTheShadowsPrefabIgnores) {
     Runtime runtime;
     // A probe over a body on layer 9 standing at y 2 on a floor at y 0.
     constexpr uint32_t kBody = 1u << 9;
-    BlobShadow::groundProbe = [](const Vector3&, float, uint32_t ignore, float& y) {
+    BlobShadow::SetGroundProbe([](const Vector3&, float, uint32_t ignore, float& y) {
         y = (ignore & kBody) ? 0.0f : 2.0f;
         return true;
-    };
+    });
     struct Case {
         const char* what;
         const char* fields;
@@ -261,7 +261,7 @@ TEST(BlobShadow, TheProbeLooksPastTheLayersTheShadowsPrefabIgnores) {
         ASSERT_TRUE(go->GetComponent<BlobShadow>()->Disc(centre, d, a)) << c.what;
         EXPECT_NEAR(centre.y, c.discY, 1e-5f) << c.what;
     }
-    BlobShadow::groundProbe = nullptr;
+    BlobShadow::SetGroundProbe(nullptr);
 }
 
 }  // namespace

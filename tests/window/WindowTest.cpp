@@ -76,7 +76,6 @@ Image RenderShowcase(bool offscreen, int frames, const std::string& png,
         window.SaveScreenshot(png);
         render->OnShutdown();
     }
-    engine::RenderSettings::ResetForTests();
     engine::Resources::UnloadAll();
     return shot;
 }
@@ -369,7 +368,6 @@ TEST(DeveloperOverlay, DrawsOverTheSceneOnlyWhenShown) {
         overlay.Uninstall();
         render->OnShutdown();
     }
-    engine::RenderSettings::ResetForTests();
     engine::Resources::UnloadAll();
     // Its window sits at the top left: darker there than the sky it covers.
     Rgb a = At(hidden, 0.2f, 0.9f), b = At(shown, 0.2f, 0.9f);
@@ -401,7 +399,6 @@ TEST(RunLoop, RunsTheFramesAskedOffscreenAndWritesTheLastOneAsPng) {
         EXPECT_EQ(engine::Time::frameCount(), 5);
         EXPECT_FLOAT_EQ(engine::Time::time(), 5.0f / 60) << "offscreen frames step a fixed time";
     }
-    engine::RenderSettings::ResetForTests();
     engine::Resources::UnloadAll();
     auto bytes = engine::Paths::ReadFile(png);
     ASSERT_TRUE(bytes.has_value());
