@@ -5,7 +5,8 @@
 //           every step), 100 steps per run, nothing touched.
 //   free:   the ragdoll dropped onto the shared physics stage (about 40 static boxes, 5 kinematic
 //           movers, 3 triggers) and tumbling through it, 500 steps per run, its watches firing.
-// Each run starts from the same pose; untimed runs first let every buffer reach its size.
+// Each run starts from the same pose (the resets are not timed); untimed runs first let every
+// buffer reach its size.
 //
 // Counters: us_per_step (microseconds per physics step, timed runs only) and allocs_per_step
 // (heap allocations per step over one run of a warmed-up world). Every malloc, calloc and
@@ -74,20 +75,10 @@ using namespace engine;
 namespace pt = engine::physics_testing;
 
 constexpr float kDt = 0.02f;
-constexpr int kWarmUpRuns = 10;  // the solver's pools settle after a few runs
+constexpr int kWarmUpRuns = 10;     // the solver's pools settle after a few runs
 constexpr float kFlySpeed = 1.25f;  // the release's time scale
 const Vector3 kLaunchPoint{0, 30, 0};
 const Vector3 kLaunchVelocity{2, 12, 1};
-
-/// Wall time of the timed runs only.
-struct StepClock {
-    std::chrono::steady_clock::time_point start;
-    double seconds = 0;
-    void Start() { start = std::chrono::steady_clock::now(); }
-    void Stop() {
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-};
 
 enum class Mode { Guided, Free };
 
@@ -153,25 +144,31 @@ void BM_CharacterStep(benchmark::State& state, Mode mode) {
     if (mode == Mode::Guided && !scene.tracking->play)
         state.SkipWithError("the guided flight ended early: the arc touched something");
 
-    StepClock clock;
+    // Manual time: the runs alone, without the resets between them.
+    double seconds = 0;
     long long steps = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         scene.Reset();
-        state.ResumeTiming();
-        clock.Start();
+        const auto start = std::chrono::steady_clock::now();
         scene.Run();
-        clock.Stop();
+        const double run =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(run);
+        seconds += run;
         steps += scene.Steps();
     }
-    state.counters["us_per_step"] = benchmark::Counter(clock.seconds * 1e6 / static_cast<double>(steps));
+    state.counters["us_per_step"] = benchmark::Counter(seconds * 1e6 / static_cast<double>(steps));
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations) / scene.Steps());
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_CharacterStep, guided, Mode::Guided)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CharacterStep, free, Mode::Free)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CharacterStep, guided, Mode::Guided)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CharacterStep, free, Mode::Free)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,7 +4,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/character/BodyPart.h"
-#include "game/character/CharacterLog.h"
+#include "game/character/ObjectPath.h"
 #include "game/character/RagdollController.h"
 
 using engine::Transform;
@@ -41,9 +41,10 @@ void GrabController::Pose(size_t positionEntry) {
     if (!ragdollController) Initialize();
     const RagdollController* ragdoll = ragdollController.get();
     if (!ragdoll) {
-        engine::Log::Error("GrabController on '{}': no RagdollController on the object, no arm "
-                           "to pose",
-                           ObjectPathOf(gameObject()));
+        engine::Log::Error(
+            "GrabController on '{}': no RagdollController on the object, no arm "
+            "to pose",
+            ObjectPathOf(gameObject()));
         return;
     }
     // The part's transform, quietly null when the ragdoll lacks it (a pose for fewer parts).

@@ -6,7 +6,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/character/CharacterLog.h"
+#include "game/character/ObjectPath.h"
 #include "game/character/RagdollCollision.h"
 
 using engine::Rigidbody;
@@ -20,7 +20,8 @@ void RagdollController::Reflect(engine::TypeBuilder<RagdollController>& t) {
         .Method("Initialize", &RagdollController::Initialize)
         .Method("SetRagdollKinetic", &RagdollController::SetRagdollKinetic)
         .Method("SetRagdollAnchor", &RagdollController::SetRagdollAnchor)
-        .Method("SetRagdollConnectedAnchorRatio", &RagdollController::SetRagdollConnectedAnchorRatio)
+        .Method("SetRagdollConnectedAnchorRatio",
+                &RagdollController::SetRagdollConnectedAnchorRatio)
         .Method("InitRagdollSpeed", &RagdollController::InitRagdollSpeed);
 }
 
@@ -45,9 +46,10 @@ void RagdollController::Initialize() {
     for (size_t i = 0; i < ragdollRigidbodys.size(); ++i) {
         Rigidbody* body = ragdollRigidbodys[i].get();
         if (!body) {
-            engine::Log::Error("RagdollController on '{}': ragdollRigidbodys[{}] is empty; that "
-                               "part gets no contact watch",
-                               ObjectPathOf(gameObject()), i);
+            engine::Log::Error(
+                "RagdollController on '{}': ragdollRigidbodys[{}] is empty; that "
+                "part gets no contact watch",
+                ObjectPathOf(gameObject()), i);
             ragdollCollisions.emplace_back(nullptr);
             continue;
         }
@@ -69,10 +71,10 @@ void RagdollController::SetCallback(std::function<void()> callback) {
 Rigidbody* RagdollController::GetRagdollRigidbody(BodyPart bodyPart) const {
     Rigidbody* body = PartAt(ragdollRigidbodys, bodyPart);
     if (!body)
-        engine::Log::Error("RagdollController on '{}': no rigid body for the part {} "
-                           "(ragdollRigidbodys has {} entries)",
-                           ObjectPathOf(gameObject()), static_cast<int>(bodyPart),
-                           ragdollRigidbodys.size());
+        engine::Log::Error(
+            "RagdollController on '{}': no rigid body for the part {} "
+            "(ragdollRigidbodys has {} entries)",
+            ObjectPathOf(gameObject()), static_cast<int>(bodyPart), ragdollRigidbodys.size());
     return body;
 }
 

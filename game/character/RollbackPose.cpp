@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "game/character/CharacterLog.h"
+#include "game/character/ObjectPath.h"
 
 using engine::Transform;
 using engine::Vector3;
@@ -46,17 +46,17 @@ void RollbackPose::CurrentPoseSetting() {
 void RollbackPose::Rollback(float ratio) {
     if (currentLocalPositions.size() != transforms.size()) {
         const Transform* hip = transforms.empty() ? nullptr : transforms.front().get();
-        engine::Log::Error("RollbackPose of '{}': Rollback without a snapshot "
-                           "(CurrentPoseSetting comes first); the pose stays as it is",
-                           hip ? ObjectPathOf(hip->gameObject()) : std::string("?"));
+        engine::Log::Error(
+            "RollbackPose of '{}': Rollback without a snapshot "
+            "(CurrentPoseSetting comes first); the pose stays as it is",
+            hip ? ObjectPathOf(hip->gameObject()) : std::string("?"));
         return;
     }
     for (size_t i = 0; i < transforms.size(); ++i) {
         Transform* t = transforms[i].get();
         if (!t) continue;
         // Component by component: 350 and 10 degrees meet at 180, not at 0.
-        t->SetLocalEulerAngles(
-            Vector3::Lerp(currentLocalEuler[i], originLocalEuler[i], ratio));
+        t->SetLocalEulerAngles(Vector3::Lerp(currentLocalEuler[i], originLocalEuler[i], ratio));
         t->SetLocalPosition(
             Vector3::Lerp(currentLocalPositions[i], originLocalPositions[i], ratio));
     }

@@ -7,7 +7,7 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
-#include "game/character/CharacterLog.h"
+#include "game/character/ObjectPath.h"
 #include "game/core/Function.h"
 
 using engine::Vector3;
@@ -45,10 +45,11 @@ void Tracking::MoveStart(Vector3 startPosition, Vector3 velocity, float speed,
 
 void Tracking::MoveStart(Vector3 startPosition, Vector3 velocity, float speed) {
     if (!IsFinite(startPosition) || !IsFinite(velocity) || !std::isfinite(speed)) {
-        engine::Log::Error("Tracking on '{}': no guided flight from ({}, {}, {}) at ({}, {}, {}) "
-                           "with time scale {}: not finite numbers",
-                           ObjectPathOf(gameObject()), startPosition.x, startPosition.y,
-                           startPosition.z, velocity.x, velocity.y, velocity.z, speed);
+        engine::Log::Error(
+            "Tracking on '{}': no guided flight from ({}, {}, {}) at ({}, {}, {}) "
+            "with time scale {}: not finite numbers",
+            ObjectPathOf(gameObject()), startPosition.x, startPosition.y, startPosition.z,
+            velocity.x, velocity.y, velocity.z, speed);
         return;
     }
     play = true;

@@ -102,7 +102,8 @@ TEST_F(CharacterPrefabs, EveryTableCharacterHasTheElevenPartsInOrderWithTheirJoi
         for (BodyPart arm : {BodyPart::LeftArm, BodyPart::RightArm}) {
             Transform* shoulder = ragdoll->GetRagdollRigidbody(arm)->transform()->parent();
             EXPECT_EQ(shoulder->GetComponent<Rigidbody>(), nullptr);
-            EXPECT_EQ(shoulder->parent(), ragdoll->GetRagdollRigidbody(BodyPart::Spine)->transform());
+            EXPECT_EQ(shoulder->parent(),
+                      ragdoll->GetRagdollRigidbody(BodyPart::Spine)->transform());
         }
         // Contact hooks name the collider's own object: every collider of the character is on an
         // object tagged "Player", so parts touching parts never count as touching the world.
@@ -118,9 +119,9 @@ TEST_F(CharacterPrefabs, EveryTableCharacterHasTheElevenPartsInOrderWithTheirJoi
         EXPECT_NE(character->GetComponent<HingeJoint>(), nullptr);
         const GrabController* grab = character->GetComponent<GrabController>();
         ASSERT_NE(grab, nullptr);
-        for (const auto* pose : {&grab->leftShoulderArams, &grab->leftArams, &grab->leftForeArams,
-                                 &grab->rightShoulderArams, &grab->rightArams,
-                                 &grab->rightForeArams})
+        for (const auto* pose :
+             {&grab->leftShoulderArams, &grab->leftArams, &grab->leftForeArams,
+              &grab->rightShoulderArams, &grab->rightArams, &grab->rightForeArams})
             EXPECT_EQ(pose->size(), 4u);
         DestroyImmediate(character);
     }

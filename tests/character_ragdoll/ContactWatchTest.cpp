@@ -111,7 +111,8 @@ TEST_F(ContactWatch, AnActionMaySetTheWatchesAgainWhileItRuns) {
     Release(character);
     Step(50);
     EXPECT_EQ(runs, 1);
-    for (const Ref<RagdollCollision>& w : ragdoll->ragdollCollisions) EXPECT_FALSE(w->contactAction);
+    for (const Ref<RagdollCollision>& w : ragdoll->ragdollCollisions)
+        EXPECT_FALSE(w->contactAction);
 }
 
 }  // namespace

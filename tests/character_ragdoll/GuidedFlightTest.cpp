@@ -63,7 +63,8 @@ TEST_F(CharacterTest, OneStepIsHeunsExactStepUnderThePhysicsGravity) {
         EXPECT_LT(Vector3::Distance(tracking->newVelocity, c.endVelocity), 1e-5f);
         EXPECT_NEAR(tracking->currentPosition.y - 1, c.rise, 1e-6f);
         EXPECT_EQ(tracking->currentVelocity, tracking->newVelocity);
-        EXPECT_LT(Vector3::Distance(target->transform()->position(), tracking->currentPosition), 1e-6f);
+        EXPECT_LT(Vector3::Distance(target->transform()->position(), tracking->currentPosition),
+                  1e-6f);
         DestroyImmediate(target);
     }
 }
@@ -182,8 +183,9 @@ TEST_F(Flight, ARestartWithoutACallbackKeepsTheOneOfTheLaunch) {
     // A trampoline's bounce: a new arc, no callback given.
     tracking->MoveStart({1, 18, 0}, {0, 12, 0}, 1.25f);
     EXPECT_TRUE(tracking->play);
-    EXPECT_LT(Vector3::Distance(Part(character, BodyPart::Hip)->transform()->position(), {1, 18, 0}),
-              1e-4f);
+    EXPECT_LT(
+        Vector3::Distance(Part(character, BodyPart::Hip)->transform()->position(), {1, 18, 0}),
+        1e-4f);
     Step();
     ASSERT_EQ(handed.size(), 6u);
     EXPECT_LT(Vector3::Distance(handed.back(), Vector3{0, 12, 0} + Vector3{0, -9.8f, 0} * 0.025f),

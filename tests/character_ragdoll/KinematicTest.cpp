@@ -43,7 +43,8 @@ TEST_F(CharacterTest, HangingPartsRideOnTheSwingingRootAndFallOnceFree) {
     const std::vector<Pose> carried = LocalPoses(ragdoll);
     for (size_t i = 0; i < rest.size(); ++i) {
         EXPECT_LT(Vector3::Distance(carried[i].localPosition, rest[i].localPosition), 1e-4f) << i;
-        EXPECT_GT(std::fabs(Quaternion::Dot(carried[i].localRotation, rest[i].localRotation)), 0.9999f)
+        EXPECT_GT(std::fabs(Quaternion::Dot(carried[i].localRotation, rest[i].localRotation)),
+                  0.9999f)
             << i;
     }
     const Vector3 hipSwung = Part(character, BodyPart::Hip)->transform()->position();
@@ -110,7 +111,8 @@ TEST_F(CharacterTest, FlightSpeedSetsTheHipAndPushesTheLeftArmAlongItsForwardAxi
 
 TEST_F(CharacterTest, InitializeLeavesOneWatchPerPartInPartOrderHoweverOftenItRuns) {
     RagdollController* ragdoll = LooseRagdoll(4);
-    RagdollCollision* own = ragdoll->ragdollRigidbodys[2]->gameObject()->AddComponent<RagdollCollision>();
+    RagdollCollision* own =
+        ragdoll->ragdollRigidbodys[2]->gameObject()->AddComponent<RagdollCollision>();
     ragdoll->Initialize();
     ragdoll->Initialize();
     ASSERT_EQ(ragdoll->ragdollCollisions.size(), 4u);

@@ -128,8 +128,8 @@ TEST_F(CharacterTest, GrabAndFreeSetTheStoredArmPoses) {
     Transform* rightShoulder = rightArm->parent();
     // Distinct values per entry, so that a mixed-up entry or object shows.
     auto pose = [](float base) {
-        return std::vector<Vector3>{{base, 0.1f, 0}, {0, 0, base * 10},
-                                    {-base, 0.2f, 0}, {base * 20, 0, 0}};
+        return std::vector<Vector3>{
+            {base, 0.1f, 0}, {0, 0, base * 10}, {-base, 0.2f, 0}, {base * 20, 0, 0}};
     };
     grab->leftShoulderArams = pose(0.1f);
     grab->rightShoulderArams = pose(0.2f);
@@ -138,9 +138,12 @@ TEST_F(CharacterTest, GrabAndFreeSetTheStoredArmPoses) {
     grab->rightArams = pose(0.5f);
     grab->rightForeArams = pose(0.6f);
     const std::pair<Transform*, std::vector<Vector3>*> poses[] = {
-        {leftShoulder, &grab->leftShoulderArams}, {rightShoulder, &grab->rightShoulderArams},
-        {leftArm, &grab->leftArams},              {leftFore, &grab->leftForeArams},
-        {rightArm, &grab->rightArams},            {rightFore, &grab->rightForeArams}};
+        {leftShoulder, &grab->leftShoulderArams},
+        {rightShoulder, &grab->rightShoulderArams},
+        {leftArm, &grab->leftArams},
+        {leftFore, &grab->leftForeArams},
+        {rightArm, &grab->rightArams},
+        {rightFore, &grab->rightForeArams}};
 
     grab->Grab();
     for (const auto& [t, p] : poses) {
@@ -161,7 +164,8 @@ TEST_F(CharacterTest, GrabAndFreeSetTheStoredArmPoses) {
     EXPECT_TRUE(Near(leftShoulder->localPosition(), grab->leftShoulderArams[0]));
     EXPECT_TRUE(Near(leftArm->localPosition(), grab->leftArams[2]));
     EXPECT_TRUE(Near(leftFore->localPosition(), grab->leftForeArams[0]));
-    EXPECT_TRUE(log.Has(LogLevel::Error, {"GrabController", "leftForeArams", "3"})) << log.AllText();
+    EXPECT_TRUE(log.Has(LogLevel::Error, {"GrabController", "leftForeArams", "3"}))
+        << log.AllText();
 }
 
 TEST_F(CharacterTest, GrabWithoutARagdollIsLoggedAndHarmless) {
