@@ -27,7 +27,7 @@ void RagdollController::Reflect(engine::TypeBuilder<RagdollController>& t) {
 
 namespace {
 
-/// The body at `index`, or null when the ragdoll has fewer parts or that entry is empty.
+/// The part's body, or null when the ragdoll has fewer parts or that entry is empty.
 Rigidbody* PartAt(const std::vector<engine::Ref<Rigidbody>>& parts, BodyPart part) {
     const auto index = static_cast<size_t>(part);
     return index < parts.size() ? parts[index].get() : nullptr;
@@ -47,8 +47,8 @@ void RagdollController::Initialize() {
         Rigidbody* body = ragdollRigidbodys[i].get();
         if (!body) {
             engine::Log::Error(
-                "RagdollController on '{}': ragdollRigidbodys[{}] is empty; that "
-                "part gets no contact watch",
+                "RagdollController on '{}': ragdollRigidbodys[{}] is empty; that part gets no "
+                "contact watch",
                 ObjectPathOf(gameObject()), i);
             ragdollCollisions.emplace_back(nullptr);
             continue;
@@ -70,11 +70,15 @@ void RagdollController::SetCallback(std::function<void()> callback) {
 
 Rigidbody* RagdollController::GetRagdollRigidbody(BodyPart bodyPart) const {
     Rigidbody* body = PartAt(ragdollRigidbodys, bodyPart);
-    if (!body)
+    if (!body) {
+        const std::string* name =
+            engine::EnumTraits<BodyPart>::Info().NameOf(static_cast<int64_t>(bodyPart));
         engine::Log::Error(
-            "RagdollController on '{}': no rigid body for the part {} "
-            "(ragdollRigidbodys has {} entries)",
-            ObjectPathOf(gameObject()), static_cast<int>(bodyPart), ragdollRigidbodys.size());
+            "RagdollController on '{}': no rigid body for the part {} ({}); ragdollRigidbodys "
+            "has {} entries",
+            ObjectPathOf(gameObject()), name ? *name : std::string("?"), static_cast<int>(bodyPart),
+            ragdollRigidbodys.size());
+    }
     return body;
 }
 

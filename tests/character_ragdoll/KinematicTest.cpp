@@ -144,7 +144,8 @@ TEST_F(CharacterTest, MissingPartsAreNamedInTheLogAndNeverDereferenced) {
     ragdoll->ragdollRigidbodys.insert(ragdoll->ragdollRigidbodys.begin() + 1, nullptr);
 
     EXPECT_EQ(ragdoll->GetRagdollRigidbody(BodyPart::RightForeArm), nullptr);
-    EXPECT_TRUE(log.Has(LogLevel::Error, {"RagdollController", "Loose", "10"})) << log.AllText();
+    EXPECT_TRUE(log.Has(LogLevel::Error, {"RagdollController", "Loose", "RightForeArm (10)"}))
+        << log.AllText();
     EXPECT_EQ(ragdoll->GetRagdollRigidbody(BodyPart::LeftLeg), nullptr);
 
     log.Clear();
