@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/physics/testing/RagdollStage.h"
 #include "game/character/RagdollCollision.h"
 #include "game/core/GameManager.h"
 #include "game/data/DataManager.h"
@@ -138,6 +140,19 @@ TEST_F(CharacterPrefabs, EveryTableCharacterLoadsAndLivesWithoutAnErrorLogged) {
     }
     Step(10);
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << log.AllText();
+}
+
+// The physics tests and the physics benchmark step their own eleven-part ragdoll; it stands for
+// the character only while its parts come in the same order under the same names.
+TEST(PhysicsFixtureRagdoll, HasTheCharactersPartsInTheirOrder) {
+    const auto parts = physics_testing::RagdollParts();
+    ASSERT_EQ(parts.size(), std::size(kParts));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_STREQ(parts[i].name, kParts[i].name) << i;
+        if (kParts[i].joint != JointKind::None) {
+            EXPECT_EQ(parts[i].parent, static_cast<int>(kParts[i].parent)) << kParts[i].name;
+        }
+    }
 }
 
 }  // namespace
