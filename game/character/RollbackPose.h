@@ -34,7 +34,7 @@ public:
     /// Snapshot of the current pose.
     void CurrentPoseSetting();
     /// Every transform, in order: local Euler angles and then local position interpolated from
-    /// the snapshot (0) to the rest pose (1), component by component. Without a snapshot
-    /// nothing moves (logged); transforms destroyed since are skipped.
+    /// the snapshot (`ratio` 0) to the rest pose (1), component by component; `ratio` is held to
+    /// 0..1. Without a snapshot nothing moves (logged); transforms destroyed since are skipped.
     void Rollback(float ratio);
 };
