@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/character/ObjectPath.h"
-#include "game/core/Function.h"
+#include "game/base/Function.h"
 
 using engine::Vector3;
 

@@ -13,7 +13,7 @@
 #include "engine/physics/testing/RagdollStage.h"
 #include "game/character/RagdollCollision.h"
 #include "game/core/GameManager.h"
-#include "game/data/DataManager.h"
+#include "game/data/tables/DataManager.h"
 #include "game/data/ResourceManager.h"
 #include "tests/base/LogCapture.h"
 #include "tests/character_ragdoll/CharacterFixture.h"
