@@ -85,6 +85,26 @@ public:  // the cases' scripts drive it
     void AskRewardVideo(const std::string& placement) {
         manager_->ShowRewardVideo(placement, [this](int r) { answers.push_back(r); });
     }
+    /// Plays `before` seconds, is paused for `paused`, then plays `after`.
+    void PlayPaused(float before, float paused, float after) {
+        Run(before);
+        Application::NotifyPause(true);
+        Run(paused);
+        Application::NotifyPause(false);
+        Run(after);
+    }
+    /// Waits for the first interstitial, watches an ad to its end, then plays `seconds` more.
+    void AfterAnAd(bool rewarded, float seconds) {
+        Run(22.05f);
+        if (rewarded) {
+            AskRewardVideo("Retry");
+            ScriptedAds::Answer(ads_->rewardVideos, 1);
+        } else {
+            AskInterstitial();
+            ScriptedAds::Answer(ads_->interstitials, 1);
+        }
+        Run(seconds);
+    }
 
     Runtime runtime_;
     std::shared_ptr<ScriptedAds> ads_ = std::make_shared<ScriptedAds>();
@@ -193,48 +213,12 @@ TEST_F(AdManagerTest, AnInterstitialIsShownOnlyWhenDueAndFromTheFirstAdStage) {
              t.Run(22.05f);
          },
          false},
-        {"paused time does not count",
-         [](AdManagerTest& t) {
-             t.Run(12);
-             Application::NotifyPause(true);
-             t.Run(20);
-             Application::NotifyPause(false);
-             t.Run(5);
-         },
-         false},
+        {"paused time does not count", [](AdManagerTest& t) { t.PlayPaused(12, 20, 5); }, false},
         {"paused and resumed: due once the unpaused time adds up",
-         [](AdManagerTest& t) {
-             t.Run(12);
-             Application::NotifyPause(true);
-             t.Run(20);
-             Application::NotifyPause(false);
-             t.Run(10.05f);
-         },
-         true},
-        {"10 s after a rewarded video",
-         [](AdManagerTest& t) {
-             t.Run(22.05f);
-             t.AskRewardVideo("Retry");
-             ScriptedAds::Answer(t.ads_->rewardVideos, 1);
-             t.Run(10);
-         },
-         false},
-        {"15 s after a rewarded video",
-         [](AdManagerTest& t) {
-             t.Run(22.05f);
-             t.AskRewardVideo("Retry");
-             ScriptedAds::Answer(t.ads_->rewardVideos, 1);
-             t.Run(15.05f);
-         },
-         true},
-        {"10 s after an interstitial",
-         [](AdManagerTest& t) {
-             t.Run(22.05f);
-             t.AskInterstitial();
-             ScriptedAds::Answer(t.ads_->interstitials, 1);
-             t.Run(10);
-         },
-         false},
+         [](AdManagerTest& t) { t.PlayPaused(12, 20, 10.05f); }, true},
+        {"10 s after a rewarded video", [](AdManagerTest& t) { t.AfterAnAd(true, 10); }, false},
+        {"15 s after a rewarded video", [](AdManagerTest& t) { t.AfterAnAd(true, 15.05f); }, true},
+        {"10 s after an interstitial", [](AdManagerTest& t) { t.AfterAnAd(false, 10); }, false},
         {"no stage number from the flow controller",
          [](AdManagerTest& t) {
              t.manager_->currentStageNo = nullptr;
