@@ -174,12 +174,13 @@ const char* SourceName(UserDataStore::LoadSource source) {
         case UserDataStore::LoadSource::Stored:
             return "stored record read and repaired";
         case UserDataStore::LoadSource::Backup:
-            return "stored record unreadable (kept as GameData.unreadable): backup restored";
+            return "stored record missing or unreadable (kept, see list): backup restored";
+        case UserDataStore::LoadSource::Kept:
+            return "stored record and backup unusable (kept, see list): a kept copy restored";
         case UserDataStore::LoadSource::Defaults:
-            return "stored record unreadable (kept as GameData.unreadable), no usable backup: "
-                   "started a new one";
+            return "nothing stored could be read (kept, see list): started a new one";
         case UserDataStore::LoadSource::MemoryOnly:
-            return "no usable key: nothing written";
+            return "no usable key, or an unreadable value could not be kept: nothing written";
     }
     return "?";
 }
