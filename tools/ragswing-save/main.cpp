@@ -5,6 +5,8 @@
 //   ragswing-save decode < stored.txt                               a stored string on stdin
 //   ragswing-save encode [record.json]                              JSON (file or stdin) -> string
 //   ragswing-save repair --data-dir DIR                             the game's load-and-repair
+//   ragswing-save list --data-dir DIR                               record, backup, kept copies
+//   ragswing-save restore --data-dir DIR --pref NAME                a listed value as the record
 //
 // The cipher key is the saveCipherKey setting (config/settings.json or RAGSWING_SAVE_CIPHER_KEY),
 // or the environment variable named by --key-env. It is never taken from an argument (it would
@@ -15,6 +17,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,11 +26,13 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Settings.h"
 #include "engine/storage/SqlitePreferences.h"
 #include "game/data/save/AES256Cipher.h"
+#include "game/data/save/UnreadableSaves.h"
 #include "game/data/save/UserData.h"
 #include "game/data/save/UserDataCodec.h"
 #include "game/data/save/UserDataStore.h"
@@ -197,6 +202,78 @@ int Repair(const std::string& key, const std::string& dataDir) {
     return written ? kOk : kUnreadable;
 }
 
+/// A record in a few words, for listings.
+std::string Summary(const UserData& record) {
+    return "record: stage " + std::to_string(record.currentStageNo) + ", " +
+           std::to_string(record.currentCoin) + " coins, " + std::to_string(record.currentKey) +
+           " keys, " + std::to_string(record.currentCharacterList.size()) + " characters";
+}
+
+/// What a stored value is under the key: a record's summary, or why the game would not load it.
+std::string Status(const engine::IPreferences& prefs, const std::string& key,
+                   const std::string& name) {
+    if (!prefs.HasKey(name)) return "missing";
+    const std::string value = prefs.GetString(name);
+    if (value.empty()) return "empty, or not text";
+    UserData record;
+    std::string error;
+    if (UserDataCodec::Decode(value, key, record, error)) return Summary(record);
+    return "unreadable: " + error;
+}
+
+int List(const std::string& key, const std::string& dataDir) {
+    auto prefs = OpenPrefs(dataDir, true);
+    if (!prefs) return kUnreadable;
+    std::vector<std::string> names{std::string(GAME_DATA_KEY), std::string(GAME_DATA_BACKUP_KEY)};
+    for (std::string& name : UnreadableSaves::Names(*prefs)) names.push_back(std::move(name));
+    std::size_t width = 0;
+    for (const auto& name : names) width = std::max(width, name.size());
+    for (const auto& name : names) {
+        std::cout << name << std::string(width - name.size() + 2, ' ') << Status(*prefs, key, name)
+                  << "\n";
+    }
+    return kOk;
+}
+
+int Restore(const std::string& key, const std::string& dataDir, const std::string& pref) {
+    auto prefs = OpenPrefs(dataDir, true);
+    if (!prefs) return kUnreadable;
+    const std::string where = PrefsFile(dataDir).string() + " \"" + pref + "\"";
+    const std::string value = prefs->GetString(pref);
+    UserData record;
+    std::string error;
+    if (!prefs->HasKey(pref) || value.empty()) {
+        std::cerr << "ragswing-save: " << where << " holds no stored record\n";
+        return kUnreadable;
+    }
+    if (!UserDataCodec::Decode(value, key, record, error)) {
+        std::cerr << "ragswing-save: " << where << " cannot be restored: " << error << "\n";
+        return kUnreadable;
+    }
+    const std::string current = prefs->GetString(GAME_DATA_KEY);
+    if (current == value) {
+        std::cerr << "ragswing-save: \"" << GAME_DATA_KEY << "\" already holds " << where << "\n";
+        return kOk;
+    }
+    // The value replaced is kept like any other copy, so that a restore can be undone.
+    if (!current.empty()) {
+        const auto kept = UnreadableSaves::Keep(*prefs, current);
+        if (!kept) {
+            std::cerr << "ragswing-save: the current \"" << GAME_DATA_KEY
+                      << "\" could not be kept as a copy; nothing restored\n";
+            return kUnreadable;
+        }
+        std::cerr << "ragswing-save: the current \"" << GAME_DATA_KEY << "\" is kept as \"" << *kept
+                  << "\"\n";
+    }
+    if (!prefs->SetString(GAME_DATA_KEY, value) || !prefs->IsPersistent()) {
+        std::cerr << "ragswing-save: \"" << GAME_DATA_KEY << "\" could not be written\n";
+        return kUnreadable;
+    }
+    std::cout << "restored " << pref << " as " << GAME_DATA_KEY << ": " << Summary(record) << "\n";
+    return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,6 +306,20 @@ int main(int argc, char** argv) {
                                       "game does, and print the result");
     repair->add_option("--data-dir", repairDir, "Data folder")->required();
 
+    std::string listDir;
+    auto* list = app.add_subcommand("list",
+                                    "List the record, its backup and the kept copies of values the "
+                                    "game could not read, with what each holds");
+    list->add_option("--data-dir", listDir, "Data folder")->required();
+
+    std::string restoreDir, restorePref;
+    auto* restore = app.add_subcommand(
+        "restore",
+        "Make a listed value the record the game loads next (with the game closed); the record it "
+        "replaces is kept as a copy");
+    restore->add_option("--data-dir", restoreDir, "Data folder")->required();
+    restore->add_option("--pref", restorePref, "Value to restore, as list names it")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -239,5 +330,7 @@ int main(int argc, char** argv) {
     if (key.empty()) return kUsage;
     if (*decode) return Decode(key, decodeDir, decodePref, stored, compact);
     if (*encode) return Encode(key, encodeFile);
+    if (*list) return List(key, listDir);
+    if (*restore) return Restore(key, restoreDir, restorePref);
     return Repair(key, repairDir);
 }
