@@ -72,8 +72,8 @@ bool MemoryPreferences::HasKey(std::string_view key) const {
 std::vector<std::string> MemoryPreferences::Keys(std::string_view prefix) const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> keys;
-    for (auto it = values_.lower_bound(prefix); it != values_.end() && it->first.starts_with(prefix);
-         ++it)
+    for (auto it = values_.lower_bound(prefix);
+         it != values_.end() && it->first.starts_with(prefix); ++it)
         keys.push_back(it->first);
     return keys;
 }

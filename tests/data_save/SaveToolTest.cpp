@@ -96,12 +96,12 @@ TEST_F(SaveToolTest, ListsTheKeptCopiesAndRestoresOne) {
     const std::string dataDir = " --data-dir '" + dir.path().string() + "'";
     const ToolRun listed = Tool("list" + dataDir);
     EXPECT_EQ(0, listed.exitCode);
-    const std::string expected = "GameData                              unreadable: not Base64 text\n"
-                                 "GameData.backup                       record: stage 3, 30 coins, "
-                                 "0 keys, 0 characters\n"
-                                 "GameData.unreadable                   unreadable: the padding does "
-                                 "not verify: another key or damaged bytes\n" +
-                                 copy + "  record: stage 7, 1250 coins, 2 keys, 2 characters\n";
+    const std::string expected =
+        "GameData                              unreadable: not Base64 text\n"
+        "GameData.backup                       record: stage 3, 30 coins, 0 keys, 0 characters\n"
+        "GameData.unreadable                   unreadable: the padding does not verify: another "
+        "key or damaged bytes\n" +
+        copy + "  record: stage 7, 1250 coins, 2 keys, 2 characters\n";
     EXPECT_EQ(expected, listed.out);
 
     const struct {

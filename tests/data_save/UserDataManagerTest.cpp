@@ -94,7 +94,9 @@ TEST_F(UserDataManagerTest, KeysStopAtTheLoadedTablesKeyCount) {
 TEST_F(UserDataManagerTest, AChoiceOutsideTheLoadedTablesIsRepaired) {
     std::filesystem::create_directories(dir / "StreamingAssets/Table");
     std::ofstream(dir / "StreamingAssets/Table/Table_Character.csv")
-        << "No,Prefab,Image\n0,Character_Basic,Character_Basic\n1,Character_Ninja,Character_Ninja\n";
+        << "No,Prefab,Image\n"
+           "0,Character_Basic,Character_Basic\n"
+           "1,Character_Ninja,Character_Ninja\n";
     engine::Paths::SetAssetsDir(dir.path());
     engine::Log::SetLevel(engine::LogLevel::Off);  // the six missing tables, logged by name
     DataManager::instance()->Load({});

@@ -172,8 +172,8 @@ TEST_F(UserDataStoreTest, ValuesNoPlayReachesAreBroughtBackAndLogged) {
          [](auto& d) { d.currentStageNo = UserData::STAGE_LIMIT; }, "currentStageNo"},
         {"the highest stage is kept", [](auto& d) { d.currentStageNo = UserData::STAGE_LIMIT; },
          [](auto& d) { d.currentStageNo = UserData::STAGE_LIMIT; }, nullptr},
-        {"a character not in the table", [](auto& d) { d.currentCharacter = 99999; },
-         [](auto&) {}, "currentCharacter: 99999 is not a number of Table/Table_Character"},
+        {"a character not in the table", [](auto& d) { d.currentCharacter = 99999; }, [](auto&) {},
+         "currentCharacter: 99999 is not a number of Table/Table_Character"},
         {"the last character is kept", [](auto& d) { d.currentCharacter = 3; },
          [](auto& d) { d.currentCharacter = 3; }, nullptr},
         {"a bar skin not in the table", [](auto& d) { d.currentHorizontal = 3; }, [](auto&) {},
@@ -618,8 +618,9 @@ TEST(UserDataStoreFile, ARecordStoredAsBytesRestoresTheBackup) {
     // Another program wrote the record as a blob, which the preferences skip as unreadable.
     sqlite3* db = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &db));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, "UPDATE prefs SET value = x'00ff10' WHERE key = 'GameData'",
-                                      nullptr, nullptr, nullptr));
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_exec(db, "UPDATE prefs SET value = x'00ff10' WHERE key = 'GameData'", nullptr,
+                           nullptr, nullptr));
     sqlite3_close(db);
 
     engine::SqlitePreferences prefs(file);

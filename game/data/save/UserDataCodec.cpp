@@ -16,8 +16,9 @@ constexpr BathRoomItemType kFurnishedKinds[] = {BathRoomItemType::Wall, BathRoom
                                                 BathRoomItemType::Toilet};
 
 bool IsFurnished(std::size_t kind) {
-    return std::any_of(std::begin(kFurnishedKinds), std::end(kFurnishedKinds),
-                       [kind](BathRoomItemType type) { return static_cast<std::size_t>(type) == kind; });
+    return std::any_of(
+        std::begin(kFurnishedKinds), std::end(kFurnishedKinds),
+        [kind](BathRoomItemType type) { return static_cast<std::size_t>(type) == kind; });
 }
 
 void OwnAtLeastZero(std::vector<int>& owned) {

@@ -192,17 +192,16 @@ UserDataStore::LoadSource UserDataStore::LoadAndRepair(const DataTables* tables)
         } else if (nothingStored) {
             source = LoadSource::FirstLaunch;
         } else {
-            const bool keyMismatch = (OtherKeys(record) || OtherKeys(backup)) &&
-                                     !record.decrypts && !backup.decrypts;
+            const bool keyMismatch =
+                (OtherKeys(record) || OtherKeys(backup)) && !record.decrypts && !backup.decrypts;
             outcome = fmt::format(
                 "{}; {}; starting a new record{}{}", BackupText(backup),
                 kept.empty() ? std::string("no copy is kept")
                              : fmt::format("no kept copy decodes ({} kept)", kept.size()),
                 backup.kind == StoredValue::Kind::Text ? " (the backup is left as it is)" : "",
-                keyMismatch
-                    ? "; probable key mismatch: nothing stored decrypts with the setting "
-                      "saveCipherKey (was it changed?)"
-                    : "");
+                keyMismatch ? "; probable key mismatch: nothing stored decrypts with the setting "
+                              "saveCipherKey (was it changed?)"
+                            : "");
         }
         if (source != LoadSource::FirstLaunch) {
             Log::Error("save: {}{}; {}{}", Describe(GAME_DATA_KEY, record), KeptText(record),
