@@ -384,6 +384,55 @@ TEST_F(UserDataStoreTest, RunsWithAnotherKeyLoseNoCopyAndTheRightKeyGetsTheLates
     }
 }
 
+/// Preferences whose storage refuses the kept copies (a full disk, say): they read back for the run
+/// but are not stored, as the interface allows.
+class CopiesNotStored final : public engine::IPreferences {
+public:
+    MemoryPreferences values;
+
+    std::string GetString(std::string_view key, std::string_view dflt) const override {
+        return values.GetString(key, dflt);
+    }
+    std::int32_t GetInt(std::string_view key, std::int32_t dflt) const override {
+        return values.GetInt(key, dflt);
+    }
+    float GetFloat(std::string_view key, float dflt) const override {
+        return values.GetFloat(key, dflt);
+    }
+    bool SetString(std::string_view key, std::string_view value) override {
+        return values.SetString(key, value) && !key.starts_with(GAME_DATA_UNREADABLE_KEY);
+    }
+    bool SetInt(std::string_view key, std::int32_t value) override {
+        return values.SetInt(key, value);
+    }
+    bool SetFloat(std::string_view key, float value) override {
+        return values.SetFloat(key, value);
+    }
+    bool HasKey(std::string_view key) const override { return values.HasKey(key); }
+    std::vector<std::string> Keys(std::string_view prefix) const override {
+        return values.Keys(prefix);
+    }
+    bool DeleteKey(std::string_view key) override { return values.DeleteKey(key); }
+    bool DeleteAll() override { return values.DeleteAll(); }
+    bool Save() override { return true; }
+};
+
+TEST(UserDataStoreKeeping, AValueThatCannotBeKeptIsNotOverwritten) {
+    CopiesNotStored prefs;
+    prefs.SetString(GAME_DATA_KEY, "damaged");
+    prefs.SetString(GAME_DATA_BACKUP_KEY, Encode(Played(4242)));
+    UserDataStore store(std::string(TEST_KEY), &prefs);
+
+    LogCapture log;
+    EXPECT_EQ(Source::MemoryOnly, store.LoadAndRepair());
+    EXPECT_EQ(Played(4242), store.userData());  // the run plays on the backup's record
+    store.AddCoin(10);
+    EXPECT_EQ("damaged", prefs.values.GetString(GAME_DATA_KEY));
+    EXPECT_EQ(Encode(Played(4242)), prefs.values.GetString(GAME_DATA_BACKUP_KEY));
+    EXPECT_EQ(1, log.Count(LogLevel::Error));
+    EXPECT_TRUE(log.Has(LogLevel::Error, {"could not be kept", "nothing is written"}));
+}
+
 TEST_F(UserDataStoreTest, EveryDistinctUnreadableValueIsKeptAndOnlyTheOldestBeyondEightDropped) {
     prefs.SetString(GAME_DATA_UNREADABLE_KEY, "kept by an earlier version");
     std::vector<std::string> damaged;

@@ -91,6 +91,78 @@ std::string BackupText(const StoredValue& backup) {
     return Describe(GAME_DATA_BACKUP_KEY, backup) + KeptText(backup);
 }
 
+/// What a load takes when "GameData" itself cannot be used.
+struct Recovery {
+    UserDataStore::LoadSource source = UserDataStore::LoadSource::Defaults;
+    UserData record;      ///< the record restored; a new one for Defaults and FirstLaunch
+    std::string copy;     ///< the name of the kept copy restored (Kept)
+    std::string outcome;  ///< what was done, for the log line
+};
+
+/// The newest of the kept copies after the first `skip` that decodes under the key.
+bool NewestReadableCopy(const engine::IPreferences& prefs, const std::vector<std::string>& kept,
+                        std::size_t skip, std::string_view cipherKey, Recovery& recovery) {
+    for (std::size_t i = kept.size(); i > skip; --i) {
+        std::string ignored;
+        if (UserDataCodec::Decode(prefs.GetString(kept[i - 1]), cipherKey, recovery.record,
+                                  ignored)) {
+            recovery.source = UserDataStore::LoadSource::Kept;
+            recovery.copy = kept[i - 1];
+            return true;
+        }
+    }
+    recovery.record = UserData{};
+    return false;
+}
+
+Recovery Recover(const engine::IPreferences& prefs, std::string_view cipherKey,
+                 const StoredValue& record, StoredValue& backup) {
+    using Source = UserDataStore::LoadSource;
+    Recovery recovery;
+    const std::vector<std::string> kept = UnreadableSaves::Names(prefs);
+    if (backup.decodes) {
+        // A backup that is itself among the kept copies was unreadable once (another key was in
+        // use): the copies kept after its own are later states of its record.
+        const auto own = std::find_if(kept.begin(), kept.end(), [&](const std::string& name) {
+            return prefs.GetString(name) == backup.text;
+        });
+        if (own != kept.end() &&
+            NewestReadableCopy(prefs, kept, own - kept.begin() + 1, cipherKey, recovery)) {
+            recovery.outcome = fmt::format(
+                "restored \"{}\" rather than the backup \"{}\": that copy decodes and was kept "
+                "after the backup's own copy, so it holds the later state of the record",
+                recovery.copy, GAME_DATA_BACKUP_KEY);
+            return recovery;
+        }
+        recovery.source = Source::Backup;
+        recovery.record = std::move(backup.record);
+        recovery.outcome = fmt::format(
+            "restored the record of the last successful load from \"{}\"", GAME_DATA_BACKUP_KEY);
+        return recovery;
+    }
+    if (NewestReadableCopy(prefs, kept, 0, cipherKey, recovery)) {
+        recovery.outcome = fmt::format("{}; restored \"{}\", the newest kept copy that decodes",
+                                       BackupText(backup), recovery.copy);
+        return recovery;
+    }
+    if (record.kind <= StoredValue::Kind::Empty && backup.kind <= StoredValue::Kind::Empty &&
+        kept.empty()) {
+        recovery.source = Source::FirstLaunch;
+        return recovery;
+    }
+    const bool keyMismatch =
+        (OtherKeys(record) || OtherKeys(backup)) && !record.decrypts && !backup.decrypts;
+    recovery.outcome = fmt::format(
+        "{}; {}; starting a new record{}{}", BackupText(backup),
+        kept.empty() ? std::string("no copy is kept")
+                     : fmt::format("no kept copy decodes ({} kept)", kept.size()),
+        backup.kind == StoredValue::Kind::Text ? " (the backup is left as it is)" : "",
+        keyMismatch ? "; probable key mismatch: nothing stored decrypts with the setting "
+                      "saveCipherKey (was it changed?)"
+                    : "");
+    return recovery;
+}
+
 }  // namespace
 
 UserDataStore::UserDataStore(std::string cipherKey, engine::IPreferences* preferences)
@@ -144,68 +216,22 @@ UserDataStore::LoadSource UserDataStore::LoadAndRepair(const DataTables* tables)
         }
     }
 
-    LoadSource source = LoadSource::Defaults;
-    std::string outcome;
+    LoadSource source = LoadSource::Stored;
     if (record.decodes) {
         userData_ = std::move(record.record);
-        source = LoadSource::Stored;
         if (backup.kind == StoredValue::Kind::Text && !backup.decodes) {
             Log::Warning("save: {}{}; {}", Describe(GAME_DATA_BACKUP_KEY, backup), KeptText(backup),
                          writable_ ? "the record just loaded becomes the backup"
                                    : "nothing is written this run");
         }
     } else {
-        const std::vector<std::string> kept = UnreadableSaves::Names(prefs);
-        // Copies kept after the backup's own copy are later states of the backup's record.
-        std::size_t laterThan = 0;
-        if (backup.decodes) {
-            const auto own = std::find_if(kept.begin(), kept.end(), [&](const std::string& name) {
-                return prefs.GetString(name) == backup.text;
-            });
-            laterThan = own == kept.end() ? kept.size() : own - kept.begin() + 1;
-        }
-        for (std::size_t i = kept.size(); i > laterThan; --i) {
-            UserData copy;
-            std::string ignored;
-            if (UserDataCodec::Decode(prefs.GetString(kept[i - 1]), cipherKey_, copy, ignored)) {
-                userData_ = std::move(copy);
-                restoredCopy_ = kept[i - 1];
-                source = LoadSource::Kept;
-                break;
-            }
-        }
-        const bool nothingStored = record.kind <= StoredValue::Kind::Empty &&
-                                   backup.kind <= StoredValue::Kind::Empty && kept.empty();
-        if (source == LoadSource::Kept && backup.decodes) {
-            outcome = fmt::format(
-                "restored \"{}\" rather than the backup \"{}\": that copy decodes and was kept "
-                "after the backup's own copy, so it holds the later state of the record",
-                restoredCopy_, GAME_DATA_BACKUP_KEY);
-        } else if (source == LoadSource::Kept) {
-            outcome = fmt::format("{}; restored \"{}\", the newest kept copy that decodes",
-                                  BackupText(backup), restoredCopy_);
-        } else if (backup.decodes) {
-            userData_ = std::move(backup.record);
-            source = LoadSource::Backup;
-            outcome = fmt::format("restored the record of the last successful load from \"{}\"",
-                                  GAME_DATA_BACKUP_KEY);
-        } else if (nothingStored) {
-            source = LoadSource::FirstLaunch;
-        } else {
-            const bool keyMismatch =
-                (OtherKeys(record) || OtherKeys(backup)) && !record.decrypts && !backup.decrypts;
-            outcome = fmt::format(
-                "{}; {}; starting a new record{}{}", BackupText(backup),
-                kept.empty() ? std::string("no copy is kept")
-                             : fmt::format("no kept copy decodes ({} kept)", kept.size()),
-                backup.kind == StoredValue::Kind::Text ? " (the backup is left as it is)" : "",
-                keyMismatch ? "; probable key mismatch: nothing stored decrypts with the setting "
-                              "saveCipherKey (was it changed?)"
-                            : "");
-        }
+        Recovery recovery = Recover(prefs, cipherKey_, record, backup);
+        source = recovery.source;
+        userData_ = std::move(recovery.record);
+        restoredCopy_ = std::move(recovery.copy);
         if (source != LoadSource::FirstLaunch) {
             Log::Error("save: {}{}; {}{}", Describe(GAME_DATA_KEY, record), KeptText(record),
-                       outcome, writable_ ? "" : "; nothing is written this run");
+                       recovery.outcome, writable_ ? "" : "; nothing is written this run");
         }
     }
 
