@@ -81,7 +81,10 @@ std::optional<std::string> UnreadableSaves::Keep(engine::IPreferences& prefs,
     }
     while (prefs.HasKey(NameOf(next))) ++next.n;
     const std::string name = NameOf(next);
-    if (!prefs.SetString(name, value)) return std::nullopt;
+    if (!prefs.SetString(name, value)) {
+        prefs.DeleteKey(name);  // a copy that is not stored must not read as kept
+        return std::nullopt;
+    }
 
     // Written first, dropped after: a kill in between leaves one copy too many, never one too few.
     names.push_back(name);
