@@ -431,7 +431,7 @@ TEST(UserDataStoreKeeping, AValueThatCannotBeKeptIsNotOverwritten) {
     EXPECT_EQ(Encode(Played(4242)), prefs.values.GetString(GAME_DATA_BACKUP_KEY));
     EXPECT_EQ(1, log.Count(LogLevel::Error));
     EXPECT_TRUE(log.Has(LogLevel::Error, {"could not be kept", "nothing is written"}));
-    EXPECT_EQ(Source::MemoryOnly, store.LoadAndRepair()) << "the next load does not take it as kept";
+    EXPECT_EQ(Source::MemoryOnly, store.LoadAndRepair()) << "the refused copy is not taken as kept";
 }
 
 TEST_F(UserDataStoreTest, EveryDistinctUnreadableValueIsKeptAndOnlyTheOldestBeyondEightDropped) {
