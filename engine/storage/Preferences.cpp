@@ -69,6 +69,15 @@ bool MemoryPreferences::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+std::vector<std::string> MemoryPreferences::Keys(std::string_view prefix) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> keys;
+    for (auto it = values_.lower_bound(prefix);
+         it != values_.end() && it->first.starts_with(prefix); ++it)
+        keys.push_back(it->first);
+    return keys;
+}
+
 bool MemoryPreferences::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -35,6 +36,8 @@ public:
     virtual bool SetFloat(std::string_view key, float value) = 0;
 
     virtual bool HasKey(std::string_view key) const = 0;
+    /// Every key that starts with `prefix` (all keys for an empty prefix), in byte order.
+    virtual std::vector<std::string> Keys(std::string_view prefix = {}) const = 0;
     virtual bool DeleteKey(std::string_view key) = 0;
     virtual bool DeleteAll() = 0;
 
@@ -55,6 +58,7 @@ public:
     bool SetInt(std::string_view key, std::int32_t value) override;
     bool SetFloat(std::string_view key, float value) override;
     bool HasKey(std::string_view key) const override;
+    std::vector<std::string> Keys(std::string_view prefix = {}) const override;
     bool DeleteKey(std::string_view key) override;
     bool DeleteAll() override;
     bool Save() override { return true; }

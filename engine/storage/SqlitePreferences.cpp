@@ -369,6 +369,9 @@ bool SqlitePreferences::SetFloat(std::string_view key, float value) {
 bool SqlitePreferences::HasKey(std::string_view key) const {
     return cache_.HasKey(key);
 }
+std::vector<std::string> SqlitePreferences::Keys(std::string_view prefix) const {
+    return cache_.Keys(prefix);
+}
 bool SqlitePreferences::DeleteKey(std::string_view key) {
     return Remove(key, false);
 }

@@ -42,6 +42,7 @@ public:
     bool SetInt(std::string_view key, std::int32_t value) override;
     bool SetFloat(std::string_view key, float value) override;
     bool HasKey(std::string_view key) const override;
+    std::vector<std::string> Keys(std::string_view prefix = {}) const override;
     bool DeleteKey(std::string_view key) override;
     bool DeleteAll() override;
     bool Save() override;

@@ -11,6 +11,7 @@
 
 #include "engine/storage/SqlitePreferences.h"
 #include "game/data/save/AES256Cipher.h"
+#include "game/data/save/UnreadableSaves.h"
 #include "game/data/save/UserDataCodec.h"
 #include "tests/base/RunCommand.h"
 #include "tests/base/ScopedEnv.h"
@@ -98,7 +99,7 @@ TEST_F(SaveToolTest, UsageMistakesAreNamedAfterTheToolsName) {
         std::string message;
     };
     const Case cases[] = {
-        {"", 2, "ragswing-save: give a subcommand: decode, encode or repair"},
+        {"", 2, "ragswing-save: give a subcommand: decode, encode, repair, list or restore"},
         {"frobnicate", 2, "ragswing-save: unknown subcommand \"frobnicate\""},
         {"--bogus decode", 2, "ragswing-save: unknown option --bogus"},
         {"decode --bogus", 2, "ragswing-save: unknown option --bogus for decode"},
@@ -225,6 +226,44 @@ TEST_F(SaveToolTest, DecodeChangesNothingInTheDataFolderOnlyRepairDoes) {
               std::string::npos)
         << damaged.err;
     EXPECT_EQ(Contents(dir.path()), before) << "nothing moved aside, nothing created";
+}
+
+TEST_F(SaveToolTest, ListsTheKeptCopiesAndRestoresOne) {
+    std::string copy;
+    {
+        engine::SqlitePreferences prefs(dir / "prefs.sqlite");
+        prefs.SetString(GAME_DATA_KEY, "damaged");
+        prefs.SetString(GAME_DATA_BACKUP_KEY, PARTIAL_STORED);
+        prefs.SetString(GAME_DATA_UNREADABLE_KEY, std::string(BAD_PADDING_STORED));
+        copy = UnreadableSaves::Keep(prefs, FULL_STORED).value_or("");
+    }
+    const std::string dataDir = " --data-dir '" + dir.path().string() + "'";
+    const CommandRun listed = Tool("list" + dataDir);
+    EXPECT_EQ(0, listed.exitCode);
+    const std::string expected =
+        "GameData                              unreadable: not Base64 text\n"
+        "GameData.backup                       record: stage 3, 30 coins, 0 keys, 0 characters\n"
+        "GameData.unreadable                   unreadable: the padding does not verify: another "
+        "key or damaged bytes\n" +
+        copy + "  record: stage 7, 1250 coins, 2 keys, 2 characters\n";
+    EXPECT_EQ(expected, listed.out);
+
+    const struct {
+        const char* args;
+        int exitCode;
+    } refused[] = {{" --pref GameData.unreadable", 1},  // another key's
+                   {" --pref GameData.nothing", 1},
+                   {"", 2}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.args);
+        EXPECT_EQ(r.exitCode, Tool("restore" + dataDir + r.args).exitCode);
+    }
+    EXPECT_EQ(listed.out, Tool("list" + dataDir).out) << "a refused restore changes nothing";
+
+    EXPECT_EQ(0, Tool("restore" + dataDir + " --pref " + copy).exitCode);
+    EXPECT_EQ(std::string(FULL_JSON) + "\n", Tool("decode --compact" + dataDir).out);
+    // The value it replaced is kept like any other.
+    EXPECT_NE(std::string::npos, Tool("list" + dataDir).out.find("unreadable: not Base64 text"));
 }
 
 }  // namespace

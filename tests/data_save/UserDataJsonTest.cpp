@@ -105,6 +105,26 @@ TEST(UserDataReading, RefusesTextThatIsNotAPlayableRecord) {
     }
 }
 
+TEST(UserDataReading, BytesAfterTheRecordAreRefused) {
+    using namespace std::string_view_literals;
+    for (const std::string_view text : {R"({"currentCoin":7})"
+                                        "\0garbage"sv,
+                                        R"({"currentCoin":7})"
+                                        "\0"sv,
+                                        R"({"currentCoin":7} x)"sv}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        UserData data;
+        std::string error;
+        EXPECT_FALSE(UserDataFromJson(text, data, error));
+        EXPECT_NE(std::string::npos, error.find("not JSON")) << error;
+    }
+    // White space after the record is still JSON.
+    UserData data;
+    std::string error;
+    EXPECT_TRUE(UserDataFromJson("{\"currentCoin\":7}\n ", data, error)) << error;
+    EXPECT_EQ(7, data.currentCoin);
+}
+
 TEST(UserDataReading, StoredStringsThatCannotBeReadSayWhy) {
     const std::string notARecord = *AES256Cipher::AES_encrypt("[1,2,3]", TEST_KEY);
     const struct {

@@ -91,4 +91,24 @@ TEST_F(UserDataManagerTest, KeysStopAtTheLoadedTablesKeyCount) {
     EXPECT_EQ(2, user->GetKey());
 }
 
+TEST_F(UserDataManagerTest, AChoiceOutsideTheLoadedTablesIsRepaired) {
+    std::filesystem::create_directories(dir / "StreamingAssets/Table");
+    std::ofstream(dir / "StreamingAssets/Table/Table_Character.csv")
+        << "No,Prefab,Image\n"
+           "0,Character_Basic,Character_Basic\n"
+           "1,Character_Ninja,Character_Ninja\n";
+    engine::Paths::SetAssetsDir(dir.path());
+    engine::Log::SetLevel(engine::LogLevel::Off);  // the six missing tables, logged by name
+    DataManager::instance()->Load({});
+    engine::Log::SetLevel(engine::LogLevel::Info);
+    engine::Paths::SetAssetsDir({});
+
+    UserData stored = FullRecord();
+    stored.currentCharacter = 99999;
+    engine::PlayerPrefs::SetString(GAME_DATA_KEY, *UserDataCodec::Encode(stored, TEST_KEY));
+    UserDataManager::instance()->Load({});
+    EXPECT_EQ(0, UserDataManager::instance()->CurrentChacterType());
+    EXPECT_EQ(1, UserDataManager::instance()->CurrentHorizontalBarType());
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/data/save/UserDataStore.h"
 
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@
 
 #include "engine/storage/SqlitePreferences.h"
 #include "game/data/save/AES256Cipher.h"
+#include "game/data/save/UnreadableSaves.h"
 #include "game/data/save/UserDataCodec.h"
+#include "game/data/tables/DataManagerTables.h"
 #include "tests/base/LogCapture.h"
 #include "tests/base/TestDir.h"
 #include "tests/data_save/SaveFixtures.h"
@@ -50,6 +53,20 @@ std::string Encode(const UserData& data) {
     return *UserDataCodec::Encode(data, TEST_KEY);
 }
 
+/// The values of the kept copies, oldest first.
+std::vector<std::string> Kept(const engine::IPreferences& prefs) {
+    std::vector<std::string> values;
+    for (const auto& name : UnreadableSaves::Names(prefs)) values.push_back(prefs.GetString(name));
+    return values;
+}
+
+/// The played record of the player who must not lose a coin.
+UserData Played(int coins) {
+    UserData d = FullRecord();
+    d.currentCoin = coins;
+    return d;
+}
+
 class UserDataStoreTest : public testing::Test {
 protected:
     MemoryPreferences prefs;
@@ -66,7 +83,7 @@ TEST_F(UserDataStoreTest, FirstLaunchStartsANewRecordAndSavesIt) {
     EXPECT_EQ(NewRecord(), store.userData());
     EXPECT_EQ(NewRecord(), Stored());
     EXPECT_EQ(prefs.GetString(GAME_DATA_KEY), prefs.GetString(GAME_DATA_BACKUP_KEY));
-    EXPECT_FALSE(prefs.HasKey(GAME_DATA_UNREADABLE_KEY));
+    EXPECT_TRUE(Kept(prefs).empty());
 }
 
 TEST_F(UserDataStoreTest, LoadRepairsWhatIsMissingAndKeepsWhatIsThere) {
@@ -133,6 +150,82 @@ TEST_F(UserDataStoreTest, LoadRepairsWhatIsMissingAndKeepsWhatIsThere) {
     }
 }
 
+TEST_F(UserDataStoreTest, ValuesNoPlayReachesAreBroughtBackAndLogged) {
+    // Tables of four characters, three bar skins, two trails; walls 1 and 2, sinks 1, nothing else
+    // for the bathroom.
+    DataTables tables;
+    for (int no : {0, 1, 2, 3}) tables.characterDictionary.TryAdd(no, {});
+    for (int no : {0, 1, 2}) tables.horizontalbarDictionary.TryAdd(no, {});
+    for (int no : {0, 1}) tables.trailEffectDictionary.TryAdd(no, {});
+    tables.bathRoomItemDictionary.TryAdd(static_cast<int>(BathRoomItemType::Wall), {});
+    tables.bathRoomItemDictionary.TryAdd(static_cast<int>(BathRoomItemType::Sink), {});
+    for (int no : {1, 2}) tables.bathRoomItemDictionary.Find(0)->TryAdd(no, {});
+    tables.bathRoomItemDictionary.Find(4)->TryAdd(1, {});
+
+    const struct {
+        const char* name;
+        std::function<void(UserData&)> stored, expected;  // applied to NewRecord()
+        const char* logged;                               // the field named, or null
+        bool withTables = true;
+    } cases[] = {
+        {"a huge stage", [](auto& d) { d.currentStageNo = 2147483647; },
+         [](auto& d) { d.currentStageNo = UserData::STAGE_LIMIT; }, "currentStageNo"},
+        {"the highest stage is kept", [](auto& d) { d.currentStageNo = UserData::STAGE_LIMIT; },
+         [](auto& d) { d.currentStageNo = UserData::STAGE_LIMIT; }, nullptr},
+        {"a character not in the table", [](auto& d) { d.currentCharacter = 99999; }, [](auto&) {},
+         "currentCharacter: 99999 is not a number of Table/Table_Character"},
+        {"the last character is kept", [](auto& d) { d.currentCharacter = 3; },
+         [](auto& d) { d.currentCharacter = 3; }, nullptr},
+        {"a bar skin not in the table", [](auto& d) { d.currentHorizontal = 3; }, [](auto&) {},
+         "currentHorizontal"},
+        {"a negative trail", [](auto& d) { d.currentTrailEffect = -1; }, [](auto&) {},
+         "currentTrailEffect"},
+        {"a wall not in the table: the first wall",
+         [](auto& d) { d.bathRoomSettingList = {9, 1, 1, 0, 0, 0, 0, 0, 0}; }, [](auto&) {},
+         "bathRoomSettingList[0]: 9"},
+        {"a sink not in the table: none",
+         [](auto& d) { d.bathRoomSettingList = {2, 1, 1, 0, 77, 0, 0, 0, 0}; },
+         [](auto& d) { d.bathRoomSettingList[0] = 2; }, "bathRoomSettingList[4]: 77"},
+        {"a kind without rows is not checked", [](auto& d) { d.bathRoomSettingList[3] = 5; },
+         [](auto& d) { d.bathRoomSettingList[3] = 5; }, nullptr},
+        {"without tables only the stage is checked",
+         [](auto& d) {
+             d.currentCharacter = 99999;
+             d.currentStageNo = 2000000;
+         },
+         [](auto& d) {
+             d.currentCharacter = 99999;
+             d.currentStageNo = UserData::STAGE_LIMIT;
+         },
+         "currentStageNo: 2000000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserData stored = NewRecord();
+        c.stored(stored);
+        prefs.SetString(GAME_DATA_KEY, Encode(stored));
+        UserData expected = NewRecord();
+        c.expected(expected);
+
+        LogCapture log;
+        EXPECT_EQ(Source::Stored, store.LoadAndRepair(c.withTables ? &tables : nullptr));
+        EXPECT_EQ(expected, store.userData());
+        EXPECT_EQ(expected, Stored());
+        EXPECT_EQ(c.logged ? 1 : 0, log.Count(LogLevel::Warning)) << log.AllText();
+        if (c.logged) {
+            EXPECT_TRUE(log.Has(LogLevel::Warning, {"\"GameData\"", c.logged})) << log.AllText();
+        }
+    }
+
+    // Tables that did not load check nothing: a choice is never undone for want of data.
+    UserData stored = NewRecord();
+    stored.currentCharacter = 5;
+    prefs.SetString(GAME_DATA_KEY, Encode(stored));
+    const DataTables none;
+    store.LoadAndRepair(&none);
+    EXPECT_EQ(5, store.CurrentChacterType());
+}
+
 TEST_F(UserDataStoreTest, ARecordMadeElsewhereInTheStoredFormatLoads) {
     prefs.SetString(GAME_DATA_KEY, FULL_STORED);
     EXPECT_EQ(Source::Stored, store.LoadAndRepair());
@@ -169,6 +262,7 @@ std::vector<Corrupt> CorruptValues() {
         {"wrong type", encrypt(R"({"currentCoin":"lots"})")},
         {"negative coins", encrypt(R"({"currentCoin":-5})")},
         {"too many keys", encrypt(R"({"currentKey":9})")},
+        {"bytes after the record", encrypt(std::string_view("{\"currentCoin\":7}\0garbage", 25))},
     };
 }
 
@@ -186,7 +280,7 @@ TEST_F(UserDataStoreTest, UnreadableSaveIsKeptAsideAndTheBackupRestored) {
         EXPECT_EQ(Source::Backup, store.LoadAndRepair());
         EXPECT_EQ(FullRecord(), store.userData());  // the record as of the last good load
         EXPECT_EQ(FullRecord(), Stored());
-        EXPECT_EQ(c.stored, prefs.GetString(GAME_DATA_UNREADABLE_KEY));
+        EXPECT_EQ(std::vector<std::string>{c.stored}, Kept(prefs));
         EXPECT_EQ(1, log.Count(LogLevel::Error));
         EXPECT_TRUE(log.Has(LogLevel::Error, {"GameData", "GameData.unreadable", "restored"}));
         EXPECT_EQ(std::string::npos, log.AllText().find(std::string(TEST_KEY)));
@@ -194,24 +288,179 @@ TEST_F(UserDataStoreTest, UnreadableSaveIsKeptAsideAndTheBackupRestored) {
 }
 
 TEST_F(UserDataStoreTest, UnreadableSaveWithoutUsableBackupStartsANewRecord) {
+    const std::string damaged(BAD_PADDING_STORED);
     const struct {
         const char* name;
-        std::string backup;
-    } cases[] = {{"no backup", ""}, {"backup unreadable too", "also broken"}};
+        std::string record, backup;  // "" for none
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"no backup", damaged, "", {damaged}},
+        {"backup unreadable too", damaged, "also broken", {"also broken", damaged}},
+        {"no record, backup unreadable", "", "also broken", {"also broken"}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         prefs.DeleteAll();
-        prefs.SetString(GAME_DATA_KEY, std::string(BAD_PADDING_STORED));
+        if (!c.record.empty()) prefs.SetString(GAME_DATA_KEY, c.record);
         if (!c.backup.empty()) prefs.SetString(GAME_DATA_BACKUP_KEY, c.backup);
 
         LogCapture log;
         EXPECT_EQ(Source::Defaults, store.LoadAndRepair());
         EXPECT_EQ(NewRecord(), store.userData());
         EXPECT_EQ(NewRecord(), Stored());
-        EXPECT_EQ(BAD_PADDING_STORED, prefs.GetString(GAME_DATA_UNREADABLE_KEY));
+        EXPECT_EQ(c.kept, Kept(prefs));
+        // A record made from nothing never takes the backup's place.
+        EXPECT_EQ(c.backup, prefs.GetString(GAME_DATA_BACKUP_KEY));
         EXPECT_EQ(1, log.Count(LogLevel::Error));
-        EXPECT_TRUE(log.Has(LogLevel::Error, {"cannot be read", "new record"}));
+        EXPECT_TRUE(log.Has(LogLevel::Error, {"new record"})) << log.AllText();
     }
+}
+
+TEST_F(UserDataStoreTest, AMissingOrUnusableRecordBesideAGoodBackupRestoresTheBackup) {
+    const struct {
+        const char* name;
+        std::function<void(MemoryPreferences&)> spoil;
+    } cases[] = {
+        {"missing", [](auto& p) { p.DeleteKey(GAME_DATA_KEY); }},
+        {"empty", [](auto& p) { p.SetString(GAME_DATA_KEY, ""); }},
+        {"a number", [](auto& p) { p.SetInt(GAME_DATA_KEY, 4242); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.DeleteAll();
+        prefs.SetString(GAME_DATA_KEY, Encode(Played(4242)));
+        ASSERT_EQ(Source::Stored, store.LoadAndRepair());  // leaves the backup
+        c.spoil(prefs);
+
+        LogCapture log;
+        EXPECT_EQ(Source::Backup, store.LoadAndRepair());
+        EXPECT_EQ(Played(4242), store.userData());
+        EXPECT_EQ(Played(4242), Stored());
+        EXPECT_EQ(Encode(Played(4242)), prefs.GetString(GAME_DATA_BACKUP_KEY));
+        EXPECT_EQ(1, log.Count(LogLevel::Error));
+        EXPECT_TRUE(log.Has(LogLevel::Error, {"\"GameData\"", "\"GameData.backup\"", "restored"}))
+            << log.AllText();
+    }
+}
+
+// ---- Kept copies --------------------------------------------------------------------------------
+
+TEST_F(UserDataStoreTest, RunsWithAnotherKeyLoseNoCopyAndTheRightKeyGetsTheLatestRecordBack) {
+    // A settings mistake for one run, or for two (the second reads the first's new record).
+    for (const int wrongRuns : {1, 2}) {
+        SCOPED_TRACE(std::to_string(wrongRuns) + " runs with another key");
+        prefs.DeleteAll();
+        prefs.SetString(GAME_DATA_KEY, Encode(Played(4242)));
+        ASSERT_EQ(Source::Stored, store.LoadAndRepair());
+        store.AddCoin(8);  // progress since the load: only "GameData" holds it
+
+        UserDataStore otherKey{std::string(OTHER_KEY), &prefs};
+        {
+            LogCapture log;
+            EXPECT_EQ(Source::Defaults, otherKey.LoadAndRepair());
+            EXPECT_TRUE(log.Has(LogLevel::Error, {"probable key mismatch", "saveCipherKey"}))
+                << log.AllText();
+            EXPECT_EQ(std::string::npos, log.AllText().find(std::string(OTHER_KEY)));
+            EXPECT_EQ(std::string::npos, log.AllText().find(std::string(TEST_KEY)));
+        }
+        EXPECT_EQ(Encode(Played(4242)), prefs.GetString(GAME_DATA_BACKUP_KEY));
+        otherKey.AddCoin(3);
+        if (wrongRuns == 2) {
+            EXPECT_EQ(Source::Stored, otherKey.LoadAndRepair());
+        }
+
+        LogCapture log;
+        EXPECT_EQ(Source::Kept, store.LoadAndRepair());
+        EXPECT_EQ(Played(4250), store.userData());
+        EXPECT_EQ(Played(4250), Stored());
+        EXPECT_EQ(1, log.Count(LogLevel::Error));
+        EXPECT_TRUE(log.Has(LogLevel::Error, {store.RestoredCopy(), "restored"}));
+        // Every value stored on the way is still there: the two records and the other key's one.
+        const std::vector<std::string> kept = Kept(prefs);
+        EXPECT_EQ(3u, kept.size());
+        for (const UserData& record : {Played(4242), Played(4250)}) {
+            EXPECT_NE(std::find(kept.begin(), kept.end(), Encode(record)), kept.end());
+        }
+    }
+}
+
+/// Preferences whose storage refuses the kept copies (a full disk, say): they read back for the run
+/// but are not stored, as the interface allows.
+class CopiesNotStored final : public engine::IPreferences {
+public:
+    MemoryPreferences values;
+
+    std::string GetString(std::string_view key, std::string_view dflt) const override {
+        return values.GetString(key, dflt);
+    }
+    std::int32_t GetInt(std::string_view key, std::int32_t dflt) const override {
+        return values.GetInt(key, dflt);
+    }
+    float GetFloat(std::string_view key, float dflt) const override {
+        return values.GetFloat(key, dflt);
+    }
+    bool SetString(std::string_view key, std::string_view value) override {
+        return values.SetString(key, value) && !key.starts_with(GAME_DATA_UNREADABLE_KEY);
+    }
+    bool SetInt(std::string_view key, std::int32_t value) override {
+        return values.SetInt(key, value);
+    }
+    bool SetFloat(std::string_view key, float value) override {
+        return values.SetFloat(key, value);
+    }
+    bool HasKey(std::string_view key) const override { return values.HasKey(key); }
+    std::vector<std::string> Keys(std::string_view prefix) const override {
+        return values.Keys(prefix);
+    }
+    bool DeleteKey(std::string_view key) override { return values.DeleteKey(key); }
+    bool DeleteAll() override { return values.DeleteAll(); }
+    bool Save() override { return true; }
+};
+
+TEST(UserDataStoreKeeping, AValueThatCannotBeKeptIsNotOverwritten) {
+    CopiesNotStored prefs;
+    prefs.SetString(GAME_DATA_KEY, "damaged");
+    prefs.SetString(GAME_DATA_BACKUP_KEY, Encode(Played(4242)));
+    UserDataStore store(std::string(TEST_KEY), &prefs);
+
+    LogCapture log;
+    EXPECT_EQ(Source::MemoryOnly, store.LoadAndRepair());
+    EXPECT_EQ(Played(4242), store.userData());  // the run plays on the backup's record
+    store.AddCoin(10);
+    EXPECT_EQ("damaged", prefs.values.GetString(GAME_DATA_KEY));
+    EXPECT_EQ(Encode(Played(4242)), prefs.values.GetString(GAME_DATA_BACKUP_KEY));
+    EXPECT_EQ(1, log.Count(LogLevel::Error));
+    EXPECT_TRUE(log.Has(LogLevel::Error, {"could not be kept", "nothing is written"}));
+    EXPECT_EQ(Source::MemoryOnly, store.LoadAndRepair()) << "the refused copy is not taken as kept";
+}
+
+TEST_F(UserDataStoreTest, EveryDistinctUnreadableValueIsKeptAndOnlyTheOldestBeyondEightDropped) {
+    prefs.SetString(GAME_DATA_UNREADABLE_KEY, "kept by an earlier version");
+    std::vector<std::string> damaged;
+    for (int i = 0; i < 9; ++i) {
+        damaged.push_back("damaged " + std::to_string(i));
+        for (int again = 0; again < 2; ++again) {  // the same value twice makes one copy
+            prefs.SetString(GAME_DATA_KEY, damaged.back());
+            store.LoadAndRepair();
+        }
+        if (i == 6) {
+            EXPECT_EQ(8u, Kept(prefs).size());
+            EXPECT_EQ("kept by an earlier version", Kept(prefs).front());
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>(damaged.begin() + 1, damaged.end()), Kept(prefs));
+}
+
+TEST_F(UserDataStoreTest, CopiesSortInTheOrderTheyWereKeptWhateverTheClockSays) {
+    const std::time_t noon = 1767268800;  // 2026-01-01 12:00:00 UTC
+    EXPECT_EQ("GameData.unreadable.20260101T120000Z", UnreadableSaves::Keep(prefs, "a", noon));
+    EXPECT_EQ("GameData.unreadable.20260101T120000Z-2", UnreadableSaves::Keep(prefs, "b", noon));
+    EXPECT_EQ("GameData.unreadable.20260101T120000Z", UnreadableSaves::Keep(prefs, "a", noon));
+    UnreadableSaves::Keep(prefs, "c", noon - 3600);  // the clock went back an hour
+    for (int i = 0; i < 9; ++i) UnreadableSaves::Keep(prefs, "d" + std::to_string(i), noon);
+    UnreadableSaves::Keep(prefs, "e", noon + 1);
+    EXPECT_EQ((std::vector<std::string>{"d2", "d3", "d4", "d5", "d6", "d7", "d8", "e"}),
+              Kept(prefs));
 }
 
 TEST_F(UserDataStoreTest, UnusableKeyLeavesTheStoredRecordUntouched) {
@@ -228,7 +477,7 @@ TEST_F(UserDataStoreTest, UnusableKeyLeavesTheStoredRecordUntouched) {
         EXPECT_FALSE(noKey.Save());
         EXPECT_EQ(10, noKey.GetCoin());
         EXPECT_EQ(FULL_STORED, kept.GetString(GAME_DATA_KEY));
-        EXPECT_FALSE(kept.HasKey(GAME_DATA_UNREADABLE_KEY));
+        EXPECT_TRUE(Kept(kept).empty());
         EXPECT_FALSE(kept.HasKey(GAME_DATA_BACKUP_KEY));
         EXPECT_EQ(1, log.Count(LogLevel::Error));
         EXPECT_TRUE(log.Has(LogLevel::Error, {"saveCipherKey"}));
@@ -406,6 +655,32 @@ TEST_F(UserDataStoreTest, BathroomOperationsBeforeLoadDoNotOverrun) {
 }
 
 // ---- Durability ---------------------------------------------------------------------------------
+
+TEST(UserDataStoreFile, ARecordStoredAsBytesRestoresTheBackup) {
+    engine::test::TestDir dir;
+    const auto file = dir / "prefs.sqlite";
+    {
+        engine::SqlitePreferences prefs(file);
+        UserDataStore store(std::string(TEST_KEY), &prefs);
+        prefs.SetString(GAME_DATA_KEY, Encode(Played(4242)));
+        ASSERT_EQ(Source::Stored, store.LoadAndRepair());
+    }
+    // Another program wrote the record as a blob, which the preferences skip as unreadable.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &db));
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_exec(db, "UPDATE prefs SET value = x'00ff10' WHERE key = 'GameData'", nullptr,
+                           nullptr, nullptr));
+    sqlite3_close(db);
+
+    engine::SqlitePreferences prefs(file);
+    UserDataStore store(std::string(TEST_KEY), &prefs);
+    LogCapture log;
+    EXPECT_EQ(Source::Backup, store.LoadAndRepair());
+    EXPECT_EQ(4242, store.GetCoin());
+    EXPECT_EQ(Played(4242), DecodeOrFail(engine::SqlitePreferences(file).GetString(GAME_DATA_KEY)));
+    EXPECT_EQ(1, log.Count(LogLevel::Error));
+}
 
 TEST(UserDataStoreDurability, ASavedChangeIsInTheFileWhenTheCallReturns) {
     engine::test::TestDir dir;

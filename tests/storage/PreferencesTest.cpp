@@ -79,6 +79,18 @@ TYPED_TEST(PreferencesContract, TypedValuesRoundTripAndMismatchesGiveTheDefault)
     EXPECT_TRUE(p.Save());
 }
 
+TYPED_TEST(PreferencesContract, KeysAreListedByPrefixInByteOrder) {
+    IPreferences& p = *this->prefs_;
+    for (const char* key : {"save.b", "save", "save.a", "saved", "other", "sav"}) p.SetInt(key, 1);
+    p.SetString("save.c", "any type counts");
+    p.DeleteKey("save.b");
+
+    EXPECT_EQ(p.Keys("save."), (std::vector<std::string>{"save.a", "save.c"}));
+    EXPECT_EQ(p.Keys("save"), (std::vector<std::string>{"save", "save.a", "save.c", "saved"}));
+    EXPECT_EQ(p.Keys().size(), 6u);
+    EXPECT_TRUE(p.Keys("nothing").empty());
+}
+
 class SqlitePreferencesFile : public testing::Test {
 protected:
     std::vector<fs::path> MovedAside() const {
@@ -110,6 +122,7 @@ TEST_F(SqlitePreferencesFile, ValuesAndDeletionsSurviveReopening) {
     EXPECT_EQ(p.GetInt("coins"), 125);
     EXPECT_EQ(p.GetFloat("volume"), 0.75f);
     EXPECT_FALSE(p.HasKey("gone"));
+    EXPECT_EQ(p.Keys(), (std::vector<std::string>{"coins", "name", "volume"}));
     p.DeleteAll();
     SqlitePreferences again(file_);
     EXPECT_FALSE(again.HasKey("name"));

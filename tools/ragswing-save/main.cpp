@@ -5,6 +5,8 @@
 //   ragswing-save decode < stored.txt                               a stored string on stdin
 //   ragswing-save encode [--repair] [record.json]                   JSON (file or stdin) -> string
 //   ragswing-save repair --data-dir DIR                             the game's load-and-repair
+//   ragswing-save list --data-dir DIR                               record, backup, kept copies
+//   ragswing-save restore --data-dir DIR --pref NAME                a listed value as the record
 //
 // The cipher key is the saveCipherKey setting (config/settings.json or RAGSWING_SAVE_CIPHER_KEY),
 // or the environment variable named by --key-env (before or after the subcommand). It is never
@@ -19,6 +21,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,11 +29,13 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Settings.h"
 #include "engine/storage/SqlitePreferences.h"
 #include "game/data/save/AES256Cipher.h"
+#include "game/data/save/UnreadableSaves.h"
 #include "game/data/save/UserData.h"
 #include "game/data/save/UserDataCodec.h"
 #include "game/data/save/UserDataStore.h"
@@ -312,12 +317,13 @@ const char* LoadSourceText(UserDataStore::LoadSource source) {
         case UserDataStore::LoadSource::Stored:
             return "stored record read and repaired";
         case UserDataStore::LoadSource::Backup:
-            return "stored record unreadable (kept as GameData.unreadable): backup restored";
+            return "stored record missing or unreadable (kept, see list): backup restored";
+        case UserDataStore::LoadSource::Kept:
+            return "stored record and backup unusable (kept, see list): a kept copy restored";
         case UserDataStore::LoadSource::Defaults:
-            return "stored record unreadable (kept as GameData.unreadable), no usable backup: "
-                   "started a new one";
+            return "nothing stored could be read (kept, see list): started a new one";
         case UserDataStore::LoadSource::MemoryOnly:
-            return "no usable key: nothing written";
+            return "no usable key, or an unreadable value could not be kept: nothing written";
     }
     return "?";
 }
@@ -326,21 +332,103 @@ int Repair(const std::string& key, const std::string& dataDir) {
     const auto file = ExistingPrefs(dataDir, false);
     if (!file) return kUnreadable;
     engine::SqlitePreferences prefs(*file);
-    const std::string_view keys[] = {GAME_DATA_KEY, GAME_DATA_BACKUP_KEY, GAME_DATA_UNREADABLE_KEY};
-    std::string before[3];
-    for (int i = 0; i < 3; ++i) before[i] = prefs.GetString(keys[i]);
+    const std::string_view keys[] = {GAME_DATA_KEY, GAME_DATA_BACKUP_KEY};
+    std::string before[2];
+    for (int i = 0; i < 2; ++i) before[i] = prefs.GetString(keys[i]);
+    const std::vector<std::string> keptBefore = UnreadableSaves::Names(prefs);
 
     UserDataStore store(key, &prefs);
     const auto source = store.LoadAndRepair();
     std::string changed;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         if (prefs.GetString(keys[i]) != before[i])
             changed += (changed.empty() ? "" : ", ") + std::string(keys[i]);
+    for (const std::string& name : UnreadableSaves::Names(prefs))
+        if (std::find(keptBefore.begin(), keptBefore.end(), name) == keptBefore.end())
+            changed += (changed.empty() ? "kept " : ", kept ") + name;
     Say(file->string() + ": " + LoadSourceText(source) + "; " +
         (changed.empty() ? "nothing changed" : "changed " + changed));
     std::cout << nlohmann::ordered_json::parse(UserDataToJson(store.userData())).dump(2) << "\n";
     const bool written = prefs.IsPersistent() && source != UserDataStore::LoadSource::MemoryOnly;
     return written ? kOk : kUnreadable;
+}
+
+/// A record in a few words, for listings.
+std::string Summary(const UserData& record) {
+    return "record: stage " + std::to_string(record.currentStageNo) + ", " +
+           std::to_string(record.currentCoin) + " coins, " + std::to_string(record.currentKey) +
+           " keys, " + std::to_string(record.currentCharacterList.size()) + " characters";
+}
+
+/// What a stored value is under the key: a record's summary, or why the game would not load it.
+std::string Status(const engine::IPreferences& prefs, const std::string& key,
+                   const std::string& name) {
+    if (!prefs.HasKey(name)) return "missing";
+    const std::string value = prefs.GetString(name);
+    if (value.empty()) return "empty, or not text";
+    UserData record;
+    std::string error;
+    if (UserDataCodec::Decode(value, key, record, error)) return Summary(record);
+    return "unreadable: " + error;
+}
+
+int List(const std::string& key, const std::string& dataDir) {
+    const auto file = ExistingPrefs(dataDir, true);
+    if (!file) return kUnreadable;
+    std::string error;
+    const auto prefs = engine::SqlitePreferences::ReadOnly(*file, error);
+    if (!prefs) {
+        Say(file->string() + " cannot be read: " + error + "; nothing was changed");
+        return kUnreadable;
+    }
+    std::vector<std::string> names{std::string(GAME_DATA_KEY), std::string(GAME_DATA_BACKUP_KEY)};
+    for (std::string& name : UnreadableSaves::Names(*prefs)) names.push_back(std::move(name));
+    std::size_t width = 0;
+    for (const auto& name : names) width = std::max(width, name.size());
+    for (const auto& name : names) {
+        std::cout << name << std::string(width - name.size() + 2, ' ') << Status(*prefs, key, name)
+                  << "\n";
+    }
+    return kOk;
+}
+
+int Restore(const std::string& key, const std::string& dataDir, const std::string& pref) {
+    const auto file = ExistingPrefs(dataDir, true);
+    if (!file) return kUnreadable;
+    auto prefs = std::make_unique<engine::SqlitePreferences>(*file);
+    const std::string where = file->string() + " \"" + pref + "\"";
+    const std::string value = prefs->GetString(pref);
+    UserData record;
+    std::string error;
+    if (!prefs->HasKey(pref) || value.empty()) {
+        Say(where + " holds no stored record");
+        return kUnreadable;
+    }
+    if (!UserDataCodec::Decode(value, key, record, error)) {
+        Say(where + " cannot be restored: " + error);
+        return kUnreadable;
+    }
+    const std::string current = prefs->GetString(GAME_DATA_KEY);
+    if (current == value) {
+        Say("\"" + std::string(GAME_DATA_KEY) + "\" already holds " + where);
+        return kOk;
+    }
+    // The value replaced is kept like any other copy, so that a restore can be undone.
+    if (!current.empty()) {
+        const auto kept = UnreadableSaves::Keep(*prefs, current);
+        if (!kept) {
+            Say("the current \"" + std::string(GAME_DATA_KEY) +
+                "\" could not be kept as a copy; nothing restored");
+            return kUnreadable;
+        }
+        Say("the current \"" + std::string(GAME_DATA_KEY) + "\" is kept as \"" + *kept + "\"");
+    }
+    if (!prefs->SetString(GAME_DATA_KEY, value) || !prefs->IsPersistent()) {
+        Say("\"" + std::string(GAME_DATA_KEY) + "\" could not be written");
+        return kUnreadable;
+    }
+    std::cout << "restored " << pref << " as " << GAME_DATA_KEY << ": " << Summary(record) << "\n";
+    return kOk;
 }
 
 }  // namespace
@@ -361,7 +449,7 @@ int main(int argc, char** argv) {
                                          "Data folder whose preferences file to read (read-only)");
     decode->add_option("--pref", decodePref,
                        "Preference to read with --data-dir (GameData, GameData.backup, "
-                       "GameData.unreadable)");
+                       "or a kept copy that list names)");
     decode->add_option("stored", stored, "Stored Base64 string (default: read from stdin)")
         ->excludes(dirOption);
     decode->add_flag("--compact", compact, "Print the JSON text exactly as stored");
@@ -380,6 +468,20 @@ int main(int argc, char** argv) {
                                       "game does, and print the result");
     repair->add_option("--data-dir", repairDir, "Data folder")->required();
 
+    std::string listDir;
+    auto* list = app.add_subcommand("list",
+                                    "List the record, its backup and the kept copies of values the "
+                                    "game could not read, with what each holds (changes nothing)");
+    list->add_option("--data-dir", listDir, "Data folder")->required();
+
+    std::string restoreDir, restorePref;
+    auto* restore = app.add_subcommand(
+        "restore",
+        "Make a listed value the record the game loads next (with the game closed); the record it "
+        "replaces is kept as a copy");
+    restore->add_option("--data-dir", restoreDir, "Data folder")->required();
+    restore->add_option("--pref", restorePref, "Value to restore, as list names it")->required();
+
     if (auto code = tool_cli::Parse(app, argc, argv)) return *code;
     // What the game's code logs (a preferences file moved aside, a record repaired) reaches the
     // user as the tool's own lines.
@@ -393,5 +495,7 @@ int main(int argc, char** argv) {
     if (key.empty()) return kUsage;
     if (*decode) return Decode(key, decodeDir, decodePref, stored, compact);
     if (*encode) return Encode(key, encodeFile, encodeRepair);
+    if (*list) return List(key, listDir);
+    if (*restore) return Restore(key, restoreDir, restorePref);
     return Repair(key, repairDir);
 }

@@ -57,6 +57,13 @@ bool ReadItemList(const json& value, const std::string& field, std::vector<ItemD
 }  // namespace
 
 bool UserDataFromJson(std::string_view text, UserData& data, std::string& error) {
+    // The JSON reader stops at a NUL byte as at the end of the text, so whatever follows one would
+    // pass unseen: the game never writes a NUL, and a record with bytes after it is damaged.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "not JSON text: bytes after the record (a NUL byte at offset " +
+                std::to_string(nul) + ")";
+        return false;
+    }
     const json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) {
         error = "not JSON text";

@@ -12,10 +12,14 @@
 struct UserData {
     /// The most keys a record holds, whatever the tables say (the reward box needs at most 3).
     static constexpr int KEY_LIMIT = 3;
+    /// The highest stage number a record holds. Stage numbers grow by one per cleared stage, so
+    /// this is years of play; the bound keeps the next stage's number and everything counted from
+    /// it far from overflowing when a damaged or edited record holds a huge number.
+    static constexpr int STAGE_LIMIT = 1000000;
 
     /// The player has accepted the terms.
     bool agreement = false;
-    /// Stage number to play next (1 and up once loaded).
+    /// Stage number to play next (1 to STAGE_LIMIT once loaded).
     int currentStageNo = 0;
     /// Chosen character number.
     int currentCharacter = 0;
@@ -50,7 +54,8 @@ struct UserData {
 std::string UserDataToJson(const UserData& data);
 
 /// Reads a record from JSON text. A missing or null key leaves its field at the default (an
-/// empty list for lists), unknown keys are ignored. Text that is not a JSON object, a value of the
+/// empty list for lists), unknown keys are ignored. Text that is not one JSON object and nothing
+/// after it but white space (a NUL byte counts as something after it), a value of the
 /// wrong type (ints must be whole numbers in the 32-bit range) or a value the game never writes
 /// (negative coins, keys or gauge, more than 3 keys) sets `error` to a short reason naming the
 /// field, and returns false leaving `data` unspecified.

@@ -12,10 +12,12 @@
 
 #include "game/data/save/UserData.h"
 
+class DataTables;
+
 /// Preference holding the player's record; empty until the first save.
 inline constexpr std::string_view GAME_DATA_KEY = "GameData";
-/// Preference keeping the last stored value that could not be read, untouched, for inspection and
-/// recovery (the game never reads it back).
+/// Stored values that could not be read are kept, untouched, under this name followed by "." and
+/// the time they were found (UnreadableSaves.h); earlier versions kept one under this name itself.
 inline constexpr std::string_view GAME_DATA_UNREADABLE_KEY = "GameData.unreadable";
 /// Preference keeping the stored form of the record as it was after the last successful load;
 /// restored when "GameData" cannot be read.
@@ -38,5 +40,12 @@ public:
     /// Makes a loaded (or new) record playable: stage 1 at least; characters, bar skins and trails
     /// always own number 0; one chosen item and one owned-item entry for each bathroom kind; walls,
     /// floors and toilets start with item 1 chosen and owned. Entries already there are kept.
-    static void Repair(UserData& data);
+    ///
+    /// Values no play can reach are brought back in range, each logged as a warning naming the
+    /// field: a stage above UserData::STAGE_LIMIT becomes the limit; with `tables`, a chosen
+    /// character, bar skin, trail or bathroom item that its table does not hold becomes 0 (for
+    /// walls, floors and toilets 1), the choice every player owns. A table (or bathroom kind)
+    /// without rows, as when it did not load, checks nothing, and neither does a null `tables`
+    /// (tools without the game's data).
+    static void Repair(UserData& data, const DataTables* tables = nullptr);
 };

@@ -33,10 +33,12 @@ void UserDataManager::Load(std::function<void()> action) {
     SetCipherKey(engine::Settings::Get().GetString("saveCipherKey"));
     // The tables load first in the start-up chain: their key count caps the keys, and their draws
     // learn from here what the player owns.
+    const DataTables* tables = nullptr;
     if (DataManager* data = DataManager::instance()) {
         SetMaxKeyCount(data->MaxKeyCount());
         data->SetPlayerCollection(SavedCollection());
+        tables = &data->tables();
     }
-    LoadAndRepair();
+    LoadAndRepair(tables);
     if (action) action();
 }

@@ -21,7 +21,8 @@ public:
     UserDataManager();
 
     /// Takes the key cap from the loaded tables (and gives their draws the player's collection),
-    /// reads the stored record with the saveCipherKey setting, repairs it, saves it, then calls
+    /// reads the stored record with the saveCipherKey setting, repairs it (keeping its choices
+    /// within the loaded tables), saves it, then calls
     /// `action` once. An unreadable or missing record never stops start-up (see UserDataStore).
     void Load(std::function<void()> action) override;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "game/data/save/AES256Cipher.h"
+#include "game/data/save/UnreadableSaves.h"
 #include "game/data/save/UserDataCodec.h"
 
 namespace Log = engine::Log;
@@ -20,6 +21,146 @@ int AddClamped(int a, int b) {
 
 bool Contains(const std::vector<int>& list, int no) {
     return std::find(list.begin(), list.end(), no) != list.end();
+}
+
+/// One stored preference as the load finds it.
+struct StoredValue {
+    /// In this order: the first two mean nothing was saved there.
+    enum class Kind { Missing, Empty, NotText, Text };
+    Kind kind = Kind::Missing;
+    std::string text;
+    bool decodes = false;   ///< a record the game loads
+    bool decrypts = false;  ///< the cipher accepts it under the key (decodes or not)
+    bool blocks = false;    ///< Base64 of whole cipher blocks: what the cipher wrote, under a key
+    std::string error;      ///< why it does not decode
+    UserData record;
+    std::string keptAs;  ///< the kept copy holding it, when it does not decode
+};
+
+StoredValue ReadStored(const engine::IPreferences& prefs, std::string_view key,
+                       std::string_view cipherKey) {
+    StoredValue value;
+    if (!prefs.HasKey(key)) return value;
+    // A value of another type (a number) reads as the default, whichever default is asked for.
+    value.text = prefs.GetString(key, "a");
+    if (value.text == "a" && prefs.GetString(key, "b") == "b") {
+        value.kind = StoredValue::Kind::NotText;
+        value.text.clear();
+        return value;
+    }
+    if (value.text.empty()) {
+        value.kind = StoredValue::Kind::Empty;
+        return value;
+    }
+    value.kind = StoredValue::Kind::Text;
+    value.decodes = UserDataCodec::Decode(value.text, cipherKey, value.record, value.error);
+    value.decrypts = value.decodes || AES256Cipher::AES_decrypt(value.text, cipherKey).has_value();
+    const auto bytes = AES256Cipher::Base64Decode(value.text);
+    value.blocks = bytes && !bytes->empty() && bytes->size() % 16 == 0;
+    return value;
+}
+
+/// Cipher text that this key does not decrypt: most likely another key wrote it.
+bool OtherKeys(const StoredValue& value) {
+    return value.kind == StoredValue::Kind::Text && value.blocks && !value.decrypts;
+}
+
+/// What is wrong with a value that is not a loadable record, for the log.
+std::string Describe(std::string_view key, const StoredValue& value) {
+    switch (value.kind) {
+        case StoredValue::Kind::Missing:
+            return fmt::format("\"{}\" is missing", key);
+        case StoredValue::Kind::Empty:
+            return fmt::format("\"{}\" is empty", key);
+        case StoredValue::Kind::NotText:
+            return fmt::format("\"{}\" holds a value that is not text", key);
+        case StoredValue::Kind::Text:
+            break;
+    }
+    return fmt::format("stored \"{}\" cannot be read ({})", key, value.error);
+}
+
+std::string KeptText(const StoredValue& value) {
+    if (value.kind != StoredValue::Kind::Text || value.decodes) return {};
+    return value.keptAs.empty() ? std::string("; it could not be kept as a copy")
+                                : fmt::format("; kept as \"{}\"", value.keptAs);
+}
+
+/// The backup's part of the log line when it could not be restored.
+std::string BackupText(const StoredValue& backup) {
+    return Describe(GAME_DATA_BACKUP_KEY, backup) + KeptText(backup);
+}
+
+/// What a load takes when "GameData" itself cannot be used.
+struct Recovery {
+    UserDataStore::LoadSource source = UserDataStore::LoadSource::Defaults;
+    UserData record;      ///< the record restored; a new one for Defaults and FirstLaunch
+    std::string copy;     ///< the name of the kept copy restored (Kept)
+    std::string outcome;  ///< what was done, for the log line
+};
+
+/// The newest of the kept copies after the first `skip` that decodes under the key.
+bool NewestReadableCopy(const engine::IPreferences& prefs, const std::vector<std::string>& kept,
+                        std::size_t skip, std::string_view cipherKey, Recovery& recovery) {
+    for (std::size_t i = kept.size(); i > skip; --i) {
+        std::string ignored;
+        if (UserDataCodec::Decode(prefs.GetString(kept[i - 1]), cipherKey, recovery.record,
+                                  ignored)) {
+            recovery.source = UserDataStore::LoadSource::Kept;
+            recovery.copy = kept[i - 1];
+            return true;
+        }
+    }
+    recovery.record = UserData{};
+    return false;
+}
+
+Recovery Recover(const engine::IPreferences& prefs, std::string_view cipherKey,
+                 const StoredValue& record, StoredValue& backup) {
+    using Source = UserDataStore::LoadSource;
+    Recovery recovery;
+    const std::vector<std::string> kept = UnreadableSaves::Names(prefs);
+    if (backup.decodes) {
+        // A backup that is itself among the kept copies was unreadable once (another key was in
+        // use): the copies kept after its own are later states of its record.
+        const auto own = std::find_if(kept.begin(), kept.end(), [&](const std::string& name) {
+            return prefs.GetString(name) == backup.text;
+        });
+        if (own != kept.end() &&
+            NewestReadableCopy(prefs, kept, own - kept.begin() + 1, cipherKey, recovery)) {
+            recovery.outcome = fmt::format(
+                "restored \"{}\" rather than the backup \"{}\": that copy decodes and was kept "
+                "after the backup's own copy, so it holds the later state of the record",
+                recovery.copy, GAME_DATA_BACKUP_KEY);
+            return recovery;
+        }
+        recovery.source = Source::Backup;
+        recovery.record = std::move(backup.record);
+        recovery.outcome = fmt::format(
+            "restored the record of the last successful load from \"{}\"", GAME_DATA_BACKUP_KEY);
+        return recovery;
+    }
+    if (NewestReadableCopy(prefs, kept, 0, cipherKey, recovery)) {
+        recovery.outcome = fmt::format("{}; restored \"{}\", the newest kept copy that decodes",
+                                       BackupText(backup), recovery.copy);
+        return recovery;
+    }
+    if (record.kind <= StoredValue::Kind::Empty && backup.kind <= StoredValue::Kind::Empty &&
+        kept.empty()) {
+        recovery.source = Source::FirstLaunch;
+        return recovery;
+    }
+    const bool keyMismatch =
+        (OtherKeys(record) || OtherKeys(backup)) && !record.decrypts && !backup.decrypts;
+    recovery.outcome = fmt::format(
+        "{}; {}; starting a new record{}{}", BackupText(backup),
+        kept.empty() ? std::string("no copy is kept")
+                     : fmt::format("no kept copy decodes ({} kept)", kept.size()),
+        backup.kind == StoredValue::Kind::Text ? " (the backup is left as it is)" : "",
+        keyMismatch ? "; probable key mismatch: nothing stored decrypts with the setting "
+                      "saveCipherKey (was it changed?)"
+                    : "");
+    return recovery;
 }
 
 }  // namespace
@@ -49,62 +190,64 @@ void UserDataStore::SetMaxKeyCount(int count) {
 
 // ---- Load and save ------------------------------------------------------------------------------
 
-UserDataStore::LoadSource UserDataStore::LoadAndRepair() {
+UserDataStore::LoadSource UserDataStore::LoadAndRepair(const DataTables* tables) {
     userData_ = UserData{};
-    if (!KeyUsable()) {
+    restoredCopy_.clear();
+    writable_ = KeyUsable();
+    if (!writable_) {
         Log::Error(
             "save: the setting saveCipherKey is missing or not 32 characters; the stored record is "
             "left untouched and this run plays on a new record kept in memory only");
-        UserDataCodec::Repair(userData_);
+        UserDataCodec::Repair(userData_, tables);
         return LoadSource::MemoryOnly;
     }
 
     auto& prefs = Prefs();
-    LoadSource source = LoadSource::FirstLaunch;
-    const std::string stored = prefs.GetString(GAME_DATA_KEY);
-    if (!stored.empty()) {
-        std::string error;
-        UserData record;
-        if (UserDataCodec::Decode(stored, cipherKey_, record, error)) {
-            userData_ = std::move(record);
-            source = LoadSource::Stored;
+    StoredValue record = ReadStored(prefs, GAME_DATA_KEY, cipherKey_);
+    StoredValue backup = ReadStored(prefs, GAME_DATA_BACKUP_KEY, cipherKey_);
+    // Whatever cannot be read is kept before anything may overwrite it; the backup's value first,
+    // because the record is always the newer of the two and copies are told apart by their order.
+    for (StoredValue* value : {&backup, &record}) {
+        if (value->kind != StoredValue::Kind::Text || value->decodes) continue;
+        if (auto name = UnreadableSaves::Keep(prefs, value->text)) {
+            value->keptAs = std::move(*name);
         } else {
-            // Keep the unreadable value before anything overwrites "GameData".
-            const bool kept = prefs.SetString(GAME_DATA_UNREADABLE_KEY, stored);
-            const std::string keptText =
-                kept ? fmt::format("kept as \"{}\"", GAME_DATA_UNREADABLE_KEY)
-                     : fmt::format("could not be kept as \"{}\"", GAME_DATA_UNREADABLE_KEY);
-            const std::string backup = prefs.GetString(GAME_DATA_BACKUP_KEY);
-            std::string backupError = "there is none";
-            if (!backup.empty() && UserDataCodec::Decode(backup, cipherKey_, record, backupError)) {
-                userData_ = std::move(record);
-                source = LoadSource::Backup;
-                Log::Error(
-                    "save: stored \"{}\" cannot be read ({}); {}; restored the record of the last "
-                    "successful load from \"{}\"",
-                    GAME_DATA_KEY, error, keptText, GAME_DATA_BACKUP_KEY);
-            } else {
-                source = LoadSource::Defaults;
-                Log::Error(
-                    "save: stored \"{}\" cannot be read ({}); {}; the backup \"{}\" cannot be "
-                    "used either ({}); starting a new record",
-                    GAME_DATA_KEY, error, keptText, GAME_DATA_BACKUP_KEY, backupError);
-            }
+            writable_ = false;
         }
     }
 
-    UserDataCodec::Repair(userData_);
-    if (Save()) {
-        // The record just written decodes by construction: it is the backup for the next load.
-        if (auto encoded = UserDataCodec::Encode(userData_, cipherKey_)) {
-            prefs.SetString(GAME_DATA_BACKUP_KEY, *encoded);
+    LoadSource source = LoadSource::Stored;
+    if (record.decodes) {
+        userData_ = std::move(record.record);
+        if (backup.kind == StoredValue::Kind::Text && !backup.decodes) {
+            Log::Warning("save: {}{}; {}", Describe(GAME_DATA_BACKUP_KEY, backup), KeptText(backup),
+                         writable_ ? "the record just loaded becomes the backup"
+                                   : "nothing is written this run");
         }
+    } else {
+        Recovery recovery = Recover(prefs, cipherKey_, record, backup);
+        source = recovery.source;
+        userData_ = std::move(recovery.record);
+        restoredCopy_ = std::move(recovery.copy);
+        if (source != LoadSource::FirstLaunch) {
+            Log::Error("save: {}{}; {}{}", Describe(GAME_DATA_KEY, record), KeptText(record),
+                       recovery.outcome, writable_ ? "" : "; nothing is written this run");
+        }
+    }
+
+    UserDataCodec::Repair(userData_, tables);
+    if (!writable_) return LoadSource::MemoryOnly;
+    // A record made from nothing never replaces the backup: that may be the only readable copy
+    // under the right key.
+    if (Save() && source != LoadSource::Defaults) {
+        const auto encoded = UserDataCodec::Encode(userData_, cipherKey_);
+        if (encoded && *encoded != backup.text) prefs.SetString(GAME_DATA_BACKUP_KEY, *encoded);
     }
     return source;
 }
 
 bool UserDataStore::Save() {
-    if (!KeyUsable()) return false;  // reported once by LoadAndRepair
+    if (!KeyUsable() || !writable_) return false;  // reported once by LoadAndRepair
     const auto encoded = UserDataCodec::Encode(userData_, cipherKey_);
     const bool stored = encoded && Prefs().SetString(GAME_DATA_KEY, *encoded);
     if (!stored && !writeFailureLogged_) {

@@ -5,11 +5,23 @@
 // UserDataManager is this store as the scene's manager component; tools and tests use the store on
 // its own with any IPreferences.
 //
-// Unreadable saves: when the stored value cannot be read (bad Base64, bad padding, another key,
-// not a record, wrong types, impossible values) the value is kept as it was under
-// "GameData.unreadable", the backup of the last successful load is restored (else a new record is
-// started) and one error line is logged. A missing or malformed cipher key never touches the
-// stored values: the run plays on a record held in memory.
+// Recovery: "GameData.backup" holds the stored form of the record as of the last successful load.
+// When "GameData" is missing, empty, not text or cannot be read (bad Base64, bad padding, another
+// key, not a record, wrong types, impossible values), the backup is restored, else the newest kept
+// copy that decodes (below), else a new record is started; one error line says what happened. Only
+// when no stored value exists at all is it a first launch.
+//
+// Nothing unreadable is ever overwritten: each load first keeps every value of "GameData" and
+// "GameData.backup" that does not decode (UnreadableSaves.h), and a new record made because
+// nothing could be read never replaces the backup. A value that does not even decrypt is probably
+// another key's; when nothing stored decrypts, the error line says so, naming the setting.
+//
+// A backup that is itself among the kept copies was unreadable once, under another key; copies
+// kept since then that decode now are later states of the same record (the record is always kept
+// after its backup), so the newest of them is restored instead of the backup.
+//
+// A missing or malformed cipher key never touches the stored values: the run plays on a record held
+// in memory.
 
 #include <string>
 #include <string_view>
@@ -19,15 +31,19 @@
 #include "game/base/BathRoomItemType.h"
 #include "game/data/save/UserData.h"
 
+class DataTables;
+
 class UserDataStore {
 public:
     /// Where LoadAndRepair took the record from.
     enum class LoadSource {
         FirstLaunch,  ///< nothing stored yet: a new record
         Stored,       ///< the stored record
-        Backup,       ///< the stored value was unreadable; the backup was restored
-        Defaults,     ///< the stored value was unreadable and no backup could be read: new record
-        MemoryOnly,   ///< the cipher key is unusable: a new record, nothing read or written
+        Backup,       ///< "GameData" was missing or unreadable; the backup was restored
+        Kept,         ///< "GameData" and the backup were unusable; a kept copy was restored
+        Defaults,     ///< stored values exist but none could be read: a new record
+        MemoryOnly,   ///< the cipher key is unusable (or an unreadable value could not be kept):
+                      ///< the record is held in memory, nothing stored is overwritten
     };
 
     /// `cipherKey`: the 32-character saveCipherKey setting. `preferences`: where the record lives;
@@ -45,9 +61,12 @@ public:
     /// The most keys AddKey keeps: UserData::KEY_LIMIT until SetMaxKeyCount.
     int MaxKeyCount() const { return maxKeyCount_; }
 
-    /// Reads the stored record (or recovers, see above), repairs it, saves it and refreshes the
-    /// backup. Returns where the record came from.
-    LoadSource LoadAndRepair();
+    /// Reads the stored record (or recovers, see above), repairs it (UserDataCodec::Repair, with
+    /// `tables` when the game's data is loaded), saves it and refreshes the backup. Returns where
+    /// the record came from.
+    LoadSource LoadAndRepair(const DataTables* tables = nullptr);
+    /// The name of the kept copy the last LoadAndRepair restored (LoadSource::Kept), else empty.
+    const std::string& RestoredCopy() const { return restoredCopy_; }
     /// Writes the record's stored form under "GameData". True when it is committed to storage.
     bool Save();
 
@@ -121,4 +140,7 @@ private:
     engine::IPreferences* preferences_;
     int maxKeyCount_ = UserData::KEY_LIMIT;
     bool writeFailureLogged_ = false;
+    /// False while the record must stay in memory (see LoadSource::MemoryOnly).
+    bool writable_ = true;
+    std::string restoredCopy_;
 };
