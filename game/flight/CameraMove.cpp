@@ -63,7 +63,10 @@ void CameraMove::LateUpdate() {
         return;
     }
     time += engine::Time::deltaTime();
-    const float t = arriveTime > 0 ? time / arriveTime : 1.0f;
+    float t = arriveTime > 0 ? time / arriveTime : 1.0f;
+    // Sixty float frame times of 1/60 s add up to a hair under one second: a shortfall of mere
+    // rounding counts as arrived, so a 1 s glide ends on the frame that completes the second.
+    if (t >= 1.0f - kArrivalSlack) t = 1.0f;
     const float e = animationCurve.length() > 0 ? animationCurve.Evaluate(t) : t;
     camera->SetPositionAndRotation(Vector3::Lerp(startPosition, targetPosition, e),
                                    Quaternion::Lerp(startRotation, targetRotation, e));

@@ -14,6 +14,9 @@
 class CameraMove : public engine::Component {
     RAGSWING_COMPONENT(CameraMove, engine::Component)
 public:
+    /// Fraction of a move short of its end that still counts as arrived (float rounding).
+    static constexpr float kArrivalSlack = 1e-5f;
+
     /// Easing of every move over normalised time 0..1; its value is the interpolation factor
     /// (scene data). A curve without keys runs the move linearly (logged once).
     engine::AnimationCurve animationCurve;
