@@ -218,38 +218,61 @@ void TrajectoryManager::GenerateRoute() {
 }
 
 void TrajectoryManager::GenerateLine() {
-    ResetLine();
-    if (!HasRoute()) return;
+    // The last line's dots go back to the pool still shown; the new line takes them first, so a
+    // dot that stays on the line from one frame to the next is never switched off and on again
+    // (the line is rebuilt every frame of a drag). Those it does not take are hidden at the end.
+    size_t stillShown = usePointList.size();
+    for (Ref<GameObject>& dot : usePointList) waitPointList.push_back(std::move(dot));
+    usePointList.clear();
+    auto hideUntaken = [&] {
+        for (size_t i = waitPointList.size() - stillShown; i < waitPointList.size(); ++i)
+            if (GameObject* dot = waitPointList[i].get()) dot->SetActive(false);
+    };
+    if (!HasRoute()) return hideUntaken();
+
     currentParabola =
         ParabolaFly({routeObjects[0].get(), routeObjects[1].get(), routeObjects[2].get()});
     currentParabola.RefreshTransforms(1);
     const GameObject* bar = wheel_ ? wheel_->gameObject() : nullptr;
     const float end = currentParabola.GetDuration() + kPastEnd;
     Vector3 prev = startPosition;
+    Vector3 lastDot = startPosition;
     float acc = 0;
     for (float t = kSampleStep; t < end; t += kSampleStep) {
         const Vector3 p = currentParabola.GetPositionAtTime(t);
-        acc += Vector3::Distance(prev, p);
+        const float step = Vector3::Distance(prev, p);
+        acc += step;
         if (acc > pointDistance) {
+            const size_t before = waitPointList.size();
             GameObject* dot = GetPointObject();
-            if (!dot) return;
+            if (!dot) break;
+            // Whatever left the pool came off its end, where the still-shown dots are.
+            stillShown -= std::min(stillShown, before - waitPointList.size());
             dot->SetActive(true);
             usePointList.emplace_back(dot);
             dot->transform()->SetPosition(p);
-            // Looks ahead from the last sample over the distance since the previous dot.
+            // One ray per dot, from the previous dot through this one and on by the line's length
+            // between the previous dot and the last sample, so the last dot stays short of what
+            // it meets. Starting at the previous dot (not at the last sample) leaves no gap
+            // between the rays: where the line falls steeply past the landing point, a floor
+            // crossed between two dots is still met instead of the line running on below it.
+            const Vector3 chord = p - lastDot;
+            const float reach = chord.magnitude() + (acc - step);
             engine::RaycastHit hit;
-            const bool cut = engine::Physics::Raycast(prev, p - prev, hit, acc, rayMask_);
+            const bool cut = engine::Physics::Raycast(lastDot, chord, hit, reach, rayMask_);
+            lastDot = p;
             acc = 0;
-            if (cut && hit.collider && hit.collider->gameObject() != bar) return;
+            if (cut && hit.collider && hit.collider->gameObject() != bar) break;
         }
         prev = p;
     }
+    hideUntaken();
 }
 
 GameObject* TrajectoryManager::GetPointObject() {
     while (!waitPointList.empty()) {
-        GameObject* dot = waitPointList.front().get();
-        waitPointList.erase(waitPointList.begin());
+        GameObject* dot = waitPointList.back().get();
+        waitPointList.pop_back();
         if (dot && !dot->IsDestroyPending()) return dot;  // one destroyed behind the pool's back
     }
     if (!pointObject) return nullptr;

@@ -80,7 +80,7 @@ public:
     engine::Vector3 destPosition;
     /// Dots shown now, in order along the curve.
     std::vector<engine::Ref<engine::GameObject>> usePointList;
-    /// Hidden dots ready for reuse, taken from the front.
+    /// Dots ready for reuse, hidden, the one returned last at the end (taken first).
     std::vector<engine::Ref<engine::GameObject>> waitPointList;
     /// Launch velocity computed on release, world units per second.
     engine::Vector3 perfectSpeed;
@@ -123,7 +123,8 @@ public:
     void GenerateRoute();
     /// Draws the dotted line along the current route, cut at the first hit.
     void GenerateLine();
-    /// A hidden dot from the pool, or a new one when the pool is empty; null without a template.
+    /// The dot returned to the pool last, or a new one when the pool is empty; null without a
+    /// template.
     engine::GameObject* GetPointObject();
     /// Hides every shown dot and returns it to the pool.
     void ResetLine();

@@ -331,6 +331,30 @@ TEST_F(AimTest, TheLineEndsAtTheFirstColliderItMeetsExceptIgnoredOnesAndTheBarIt
     }
 }
 
+TEST_F(AimTest, TheLineNeverSlipsThroughTheFloor) {
+    // Past the landing point the line falls ever faster and its dots lie one or two samples
+    // apart: the rays must cover the line between the dots too, or a floor crossed between two
+    // of them is missed and the line runs on under the ground.
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform()->SetPosition({0, -0.5f, 10});
+    floor->AddComponent<BoxCollider>()->SetSize({40, 1, 60});
+    Frame();
+    int aims = 0;
+    for (float width = 6; width <= 18; width += 0.15f)
+        for (float height = 2; height <= 7; height += 0.25f) {
+            Aim(width, height);
+            ++aims;
+            const std::vector<Vector3> dots = Dots();
+            ASSERT_FALSE(dots.empty());
+            // Only the dot placed where the floor was met may sit in it.
+            for (size_t i = 0; i + 1 < dots.size(); ++i)
+                ASSERT_GT(dots[i].y, 0) << "width " << width << ", height " << height << ": dot "
+                                        << i << " of " << dots.size();
+            ASSERT_GT(dots.back().y, -1) << "width " << width << ", height " << height;
+        }
+    EXPECT_GT(aims, 1000);
+}
+
 TEST_F(AimTest, TheDotsComeFromAPoolThatOnlyGrows) {
     auto dotsUnderManager = [this] {
         return aim_->transform()->childCount() - 3;  // less the route objects
