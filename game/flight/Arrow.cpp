@@ -28,9 +28,10 @@ void Arrow::Awake() {
         engine::Log::Warning("Arrow on {}: playTime {} is not positive; the arrow stays still",
                              gameObject()->name(), playTime);
     else if (animationCurve.length() == 0)
-        engine::Log::Warning("Arrow on {}: animationCurve has no keys; the arrow jumps between "
-                             "the ends of its bob",
-                             gameObject()->name());
+        engine::Log::Warning(
+            "Arrow on {}: animationCurve has no keys; the arrow jumps between "
+            "the ends of its bob",
+            gameObject()->name());
 }
 
 void Arrow::Update() {

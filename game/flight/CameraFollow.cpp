@@ -49,8 +49,9 @@ void CameraFollow::FixedUpdate() {
     engine::Transform* camera = cameraTransform.get();
     if (!aim || !camera) return;
     const Vector3 goal = aim->position() + distance;
-    const Vector3 position = Vector3::SmoothDamp(camera->position(), goal, velocity, kSmoothTime,
-                                                 engine::Mathf::Infinity, engine::Time::deltaTime());
+    const Vector3 position =
+        Vector3::SmoothDamp(camera->position(), goal, velocity, kSmoothTime,
+                            engine::Mathf::Infinity, engine::Time::deltaTime());
     camera->SetPosition(position);
     // Turned from this object's orientation (the main camera's own) towards the target.
     const Vector3 look = aim->position() - position;

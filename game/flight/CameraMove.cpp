@@ -29,9 +29,10 @@ void CameraMove::CameraMoveStart(Vector3 newTargetPosition, Vector3 newTargetRot
                                  const engine::Component* owner) {
     engine::Transform* camera = cameraTransform.get();
     if (!camera) {
-        engine::Log::Error("CameraMove on {}: no camera to move; the move and its arrival action "
-                           "are dropped",
-                           gameObject()->name());
+        engine::Log::Error(
+            "CameraMove on {}: no camera to move; the move and its arrival action "
+            "are dropped",
+            gameObject()->name());
         return;
     }
     if (animationCurve.length() == 0 && !std::exchange(warnedNoCurve_, true))

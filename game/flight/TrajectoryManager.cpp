@@ -38,24 +38,25 @@ void TrajectoryManager::Awake() {
     const int ignore = engine::LayerMask::NameToLayer("IgnoreTrajectory");
     rayMask_ = ignore >= 0 ? ~(int32_t{1} << ignore) : engine::Physics::kAllLayers;
     if (ignore < 0)
-        Log::Error("TrajectoryManager: the project has no layer \"IgnoreTrajectory\"; every "
-                   "collider cuts the aim line");
+        Log::Error(
+            "TrajectoryManager: the project has no layer \"IgnoreTrajectory\"; every "
+            "collider cuts the aim line");
     if (!(pointDistance > 0))
-        Log::Error("TrajectoryManager on {}: pointDistance {} is not positive; the aim line gets "
-                   "a dot at every sample",
-                   gameObject()->name(), pointDistance);
+        Log::Error(
+            "TrajectoryManager on {}: pointDistance {} is not positive; the aim line gets "
+            "a dot at every sample",
+            gameObject()->name(), pointDistance);
 }
 
 bool TrajectoryManager::HasRoute() {
-    const bool ok = routeObjects.size() == 3 &&
-                    std::all_of(routeObjects.begin(), routeObjects.end(),
-                                [](const Ref<engine::Transform>& t) { return bool(t); });
+    const auto set = std::count_if(routeObjects.begin(), routeObjects.end(),
+                                   [](const Ref<engine::Transform>& t) { return bool(t); });
+    const bool ok = routeObjects.size() == 3 && set == 3;
     if (!ok && !std::exchange(warnedRoute_, true))
-        Log::Error("TrajectoryManager on {}: routeObjects needs three objects (start, highest, "
-                   "landing), has {} set; no aim line is drawn",
-                   gameObject()->name(),
-                   std::count_if(routeObjects.begin(), routeObjects.end(),
-                                 [](const Ref<engine::Transform>& t) { return bool(t); }));
+        Log::Error(
+            "TrajectoryManager on {}: routeObjects needs three objects (start, highest, landing), "
+            "has {} set; no aim line is drawn",
+            gameObject()->name(), set);
     return ok;
 }
 
@@ -171,17 +172,19 @@ void TrajectoryManager::Up() {
         // A throw needs its top above the launch point and gravity that pulls down; otherwise
         // there is no ballistic arc (the velocity would be NaN) and nothing launches: the aim
         // stays, as after a drag too short to launch.
-        const float h = (highestPosition - (startPosition + (destPosition - startPosition) * 0.5f)).y;
+        const float h =
+            (highestPosition - (startPosition + (destPosition - startPosition) * 0.5f)).y;
         const float g = Function::WorldGravity().y;
         if (!(h > 0) || !(g < 0)) {
-            Log::Warning("TrajectoryManager: no throw: the aimed arc's top is {} above its "
-                         "middle under gravity y {}",
-                         h, g);
+            Log::Warning(
+                "TrajectoryManager: no throw: the aimed arc's top is {} above its "
+                "middle under gravity y {}",
+                h, g);
         } else {
             ResetLine();
             RemoveAllListener();
-            perfectSpeed = Function::CalculatePerfectSpeed(startPosition, highestPosition,
-                                                           destPosition);
+            perfectSpeed =
+                Function::CalculatePerfectSpeed(startPosition, highestPosition, destPosition);
             if (flyStart_)
                 flyStart_();
             else
@@ -211,8 +214,8 @@ void TrajectoryManager::GenerateRoute() {
     destPosition = start->position() + forwardVector * currentWidth;
     landing->SetPosition(destPosition);
     start->LookAt(landing);
-    highestPosition = startPosition + (destPosition - startPosition) * 0.5f +
-                      start->up() * currentHeight;
+    highestPosition =
+        startPosition + (destPosition - startPosition) * 0.5f + start->up() * currentHeight;
     highest->SetPosition(highestPosition);
     GenerateLine();
 }

@@ -118,7 +118,8 @@ protected:
     Vector3 speedAtLaunch_;
 };
 
-// ---- The drag ------------------------------------------------------------------------------------
+// ---- The drag
+// ------------------------------------------------------------------------------------
 
 TEST_F(AimTest, ADragAsksForWidthAndHeightWithinTheBarsRanges) {
     const struct {
@@ -162,7 +163,8 @@ TEST_F(AimTest, ASecondFingerFreezesTheAim) {
     EXPECT_NEAR(aim_->currentHeight, 5, kTol);
 }
 
-// ---- The launch point ----------------------------------------------------------------------------
+// ---- The launch point
+// ----------------------------------------------------------------------------
 
 TEST_F(AimTest, TheLaunchPointIs45DegreesForwardOfStraightDownAnd1Point2FromTheBarCentre) {
     const struct {
@@ -187,14 +189,15 @@ TEST_F(AimTest, TheLaunchPointIs45DegreesForwardOfStraightDownAnd1Point2FromTheB
     }
 }
 
-// ---- The launch ----------------------------------------------------------------------------------
+// ---- The launch
+// ----------------------------------------------------------------------------------
 
 TEST_F(AimTest, ReleaseLaunchesOnceWithTheVelocityOfABallisticThrowThroughTheAimedPoints) {
     const struct {
         const char* name;
         Vector2 drag;
-        float yaw;      // of the bar
-        float gravity;  // y, the stage's
+        float yaw;         // of the bar
+        float gravity;     // y, the stage's
         Vector3 velocity;  // worked out by hand from the width and height the drag asks for
     } cases[] = {
         // width 15, height 5: vy = √(2·9.8·5), vz = √(15²·9.8 / (8·5))
@@ -276,11 +279,12 @@ TEST_F(AimTest, TheNextBarStartsAFreshAimSoATapThereLaunchesNothing) {
     EXPECT_EQ(launches_, 1) << "a tap without a drag launches nothing, as on the first bar";
     DragBy({100, 100});
     EXPECT_EQ(launches_, 2);
-    EXPECT_TRUE(mathtest::Near(aim_->destPosition, ExpectedStart(next) + next->forward() * 15,
-                               kTol));
+    EXPECT_TRUE(
+        mathtest::Near(aim_->destPosition, ExpectedStart(next) + next->forward() * 15, kTol));
 }
 
-// ---- The dotted line -----------------------------------------------------------------------------
+// ---- The dotted line
+// -----------------------------------------------------------------------------
 
 TEST_F(AimTest, TheLineEndsAtTheFirstColliderItMeetsExceptIgnoredOnesAndTheBarItself) {
     // The aim below rises from the launch point at z 0.85 to its top at z 5.85 and lands at z
@@ -390,6 +394,36 @@ TEST_F(AimTest, ALineLongerThanThePoolMakesMoreDotsAndKeepsThem) {
     EXPECT_EQ(aim_->waitPointList.size(), shown);
     Aim(10, 4);
     EXPECT_EQ(aim_->usePointList.size() + aim_->waitPointList.size(), shown);
+}
+
+TEST(AimSceneData, AManagerMissingItsRouteOrDotSaysSoOnceAndDrawsNothing) {
+    Runtime rt;
+    PhysicsSystem::Install(rt);
+    test::LogCapture log(LogLevel::Warning);
+    GameObject* go = GameObject::Create("TrajectoryManager");
+    auto* aim = go->AddComponent<TrajectoryManager>();
+    aim->routeObjects = {go->transform(), nullptr};  // two of three, one of them missing
+    int reports = 0;
+    aim->Load([&] { ++reports; });
+    EXPECT_EQ(reports, 1) << "the load chain goes on";
+    EXPECT_TRUE(log.Has(LogLevel::Error, {"TrajectoryManager", "no pointObject"}));
+
+    aim->ParabolaSetting(kMinWidth, kMaxWidth, kWidthStep, kMinHeight, kMaxHeight, kHeightStep);
+    aim->Setting(true, GameObject::Create("HorizontalBarCenter")->transform());
+    for (int i = 0; i < 3; ++i) {
+        aim->currentWidth = 10;
+        aim->currentHeight = 4;
+        aim->GenerateRoute();
+        aim->Up();
+    }
+    EXPECT_TRUE(aim->usePointList.empty());
+    EXPECT_TRUE(log.Has(LogLevel::Error, {"routeObjects", "1 set"}));
+    int routeErrors = 0;
+    for (const auto& e : log.Entries())
+        routeErrors += e.text.find("routeObjects") != std::string::npos;
+    EXPECT_EQ(routeErrors, 1) << "said once, not every frame of a drag";
+    aim->Setting(true, nullptr);
+    EXPECT_TRUE(log.Has(LogLevel::Error, {"without a bar centre"}));
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ protected:
     CameraViewManager* views_ = nullptr;
 };
 
-// ---- View offsets --------------------------------------------------------------------------------
+// ---- View offsets
+// --------------------------------------------------------------------------------
 
 TEST_F(CameraTest, EachViewTypeGivesItsOffsetFromTheThrownFromBar) {
     const struct {
@@ -106,7 +107,8 @@ TEST_F(CameraTest, FollowViewsUseTheBarsOffsetsAndKeepThemWithoutANewBar) {
     EXPECT_TRUE(mathtest::Near(follow_->distance, {4.082f, 4.082f, 8.165f}, kTol));
 }
 
-// ---- The glide -----------------------------------------------------------------------------------
+// ---- The glide
+// -----------------------------------------------------------------------------------
 
 TEST_F(CameraTest, AGlideFollowsItsCurveAndArrivesAfterOneSecondExactlyOnce) {
     const struct {
@@ -151,7 +153,8 @@ TEST_F(CameraTest, AGlideEndedEarlyStopsWhereItIsAndNeverArrives) {
         SCOPED_TRACE(c.name);
         camera_->SetPosition(kStart);
         int arrivals = 0;
-        move_->CameraMoveStart(kView, kViewAngles, 1.0f, [&] { ++arrivals; }, owner);
+        move_->CameraMoveStart(
+            kView, kViewAngles, 1.0f, [&] { ++arrivals; }, owner);
         Frames(30);
         c.end();
         Frames(1);
@@ -180,7 +183,8 @@ TEST_F(CameraTest, ANewGlideReplacesTheRunningOneAndAnArrivalMayStartTheNext) {
     EXPECT_TRUE(mathtest::Near(camera_->position(), {0, 20, 0}));
 }
 
-// ---- The follow ----------------------------------------------------------------------------------
+// ---- The follow
+// ----------------------------------------------------------------------------------
 
 TEST_F(CameraTest, BothMotionsStartIdleOnTheMainCamera) {
     EXPECT_FALSE(move_->moving());
