@@ -7,44 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/flight/AllocationCount.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/flight/ParabolaFly.h"
-
-// ==== Allocation counting =======================================================================
-
-namespace {
-std::atomic<long long> g_allocations{0};
-void* CountedMalloc(size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(size_t n) {
-    return CountedMalloc(n);
-}
-void* operator new[](size_t n) {
-    return CountedMalloc(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -102,11 +68,11 @@ void BM_AimUpdate(benchmark::State& state) {
         // The finger moves a little every frame, so the curve is rebuilt from new positions.
         wobble = wobble > 1 ? 0 : wobble + 0.01f;
         route.landing->SetPosition({0, 5, 6 + wobble});
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = AllocationCount();
         ParabolaFly fly({route.start, route.highest, route.landing});
         fly.RefreshTransforms(1);
         SampleLine(fly, sink);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += AllocationCount() - before;
         ++updates;
         benchmark::DoNotOptimize(sink);
     }
@@ -116,5 +82,3 @@ void BM_AimUpdate(benchmark::State& state) {
 BENCHMARK(BM_AimUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
