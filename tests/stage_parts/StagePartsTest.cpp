@@ -51,7 +51,6 @@ const FamilyFolder kFamilies[] = {
 struct Part {
     std::string path;  ///< resource path, e.g. "Prefabs/Stage/Parts/Wall/Wall_Brick"
     const FamilyFolder* family = nullptr;
-    friend void PrintTo(const Part& p, std::ostream* os) { *os << p.path; }
 };
 
 /// Every prefab file under the parts folder, in name order.
@@ -142,6 +141,19 @@ protected:
         return prefab ? Instantiate(prefab) : nullptr;
     }
 
+    /// Places every part of the families in turn and runs `check` on it, traced by its path.
+    template <class Check>
+    void ForEachPlaced(std::initializer_list<Family> families, Check check) {
+        const std::vector<Part> parts = PartsOf(families);
+        ASSERT_FALSE(parts.empty());
+        for (const Part& part : parts) {
+            SCOPED_TRACE(part.path);
+            GameObject* placed = Place(part);
+            ASSERT_NE(placed, nullptr);
+            check(part, *placed);
+        }
+    }
+
     Runtime runtime_;
 };
 
@@ -168,43 +180,34 @@ TEST_F(StageParts, EveryPartLoadsAndWakesWithoutAProblemLogged) {
 // ==== Solid pieces ===============================================================================
 
 TEST_F(StageParts, WallsCarryTheTagAndTheirOneBoxColliderOnTheirRoot) {
-    const auto walls = PartsOf({Family::Wall});
-    ASSERT_FALSE(walls.empty());
-    for (const Part& part : walls) {
-        SCOPED_TRACE(part.path);
-        GameObject* wall = Place(part);
-        ASSERT_NE(wall, nullptr);
+    ForEachPlaced({Family::Wall}, [](const Part&, GameObject& wall) {
         // The character's contact watch reads the tag of the collider's own object.
-        EXPECT_TRUE(wall->CompareTag("Wall"));
-        const auto colliders = wall->GetComponentsInChildren<Collider>();
+        EXPECT_TRUE(wall.CompareTag("Wall"));
+        const auto colliders = wall.GetComponentsInChildren<Collider>(true);
         ASSERT_EQ(colliders.size(), 1u);
-        EXPECT_EQ(colliders[0]->gameObject(), wall);
+        EXPECT_EQ(colliders[0]->gameObject(), &wall);
         EXPECT_NE(dynamic_cast<BoxCollider*>(colliders[0]), nullptr);
-    }
+    });
 }
 
 TEST_F(StageParts, SolidPiecesAreStaticBoxesThatCutTheAimLine) {
     const int ignoreTrajectory = LayerNames::NameToLayer("IgnoreTrajectory");
     const int defaultLayer = LayerNames::NameToLayer("Default");
-    const auto solids = PartsOf({Family::Wall, Family::Platform, Family::Floor});
-    ASSERT_FALSE(solids.empty());
-    for (const Part& part : solids) {
-        SCOPED_TRACE(part.path);
-        GameObject* piece = Place(part);
-        ASSERT_NE(piece, nullptr);
-        EXPECT_TRUE(piece->GetComponentsInChildren<Rigidbody>(true).empty()) << "must not move";
-        const auto colliders = piece->GetComponentsInChildren<Collider>(true);
-        ASSERT_FALSE(colliders.empty());
-        for (const Collider* c : colliders) {
-            SCOPED_TRACE(c->gameObject()->name());
-            EXPECT_NE(dynamic_cast<const BoxCollider*>(c), nullptr);
-            EXPECT_FALSE(c->isTrigger());
-            EXPECT_NE(c->gameObject()->layer(), ignoreTrajectory);
-            if (part.family->family != Family::Wall) {
-                EXPECT_EQ(c->gameObject()->layer(), defaultLayer);
+    ForEachPlaced(
+        {Family::Wall, Family::Platform, Family::Floor}, [&](const Part& part, GameObject& piece) {
+            EXPECT_TRUE(piece.GetComponentsInChildren<Rigidbody>(true).empty()) << "must not move";
+            const auto colliders = piece.GetComponentsInChildren<Collider>(true);
+            ASSERT_FALSE(colliders.empty());
+            for (const Collider* c : colliders) {
+                SCOPED_TRACE(c->gameObject()->name());
+                EXPECT_NE(dynamic_cast<const BoxCollider*>(c), nullptr);
+                EXPECT_FALSE(c->isTrigger());
+                EXPECT_NE(c->gameObject()->layer(), ignoreTrajectory);
+                if (part.family->family != Family::Wall) {
+                    EXPECT_EQ(c->gameObject()->layer(), defaultLayer);
+                }
             }
-        }
-    }
+        });
 }
 
 TEST_F(StageParts, SolidPiecesSitOnTheirRootAsTheKitSays) {
@@ -214,18 +217,13 @@ TEST_F(StageParts, SolidPiecesSitOnTheirRootAsTheKitSays) {
         bool topAtRoot;  ///< else the bottom is at the root
     } cases[] = {{Family::Wall, false}, {Family::Platform, true}, {Family::Floor, true}};
     for (const auto& c : cases) {
-        const auto parts = PartsOf({c.family});
-        ASSERT_FALSE(parts.empty());
-        for (const Part& part : parts) {
-            SCOPED_TRACE(part.path);
-            GameObject* piece = Place(part);
-            ASSERT_NE(piece, nullptr);
-            piece->transform()->SetPosition({3, 2, 0});
+        ForEachPlaced({c.family}, [&](const Part&, GameObject& piece) {
+            piece.transform()->SetPosition({3, 2, 0});
             Bounds solid;
-            ASSERT_TRUE(CollidingBox(*piece, solid));
+            ASSERT_TRUE(CollidingBox(piece, solid));
             EXPECT_NEAR(c.topAtRoot ? solid.max().y : solid.min().y, 2, 1e-4f);
             EXPECT_NEAR(solid.center.x, 3, 1e-4f) << "centred on the root";
-        }
+        });
     }
 }
 
@@ -233,32 +231,23 @@ TEST_F(StageParts, WallsAndPlatformsLookTheSizeTheyCollide) {
     // A size variant that forgets its collider (or its look) shows a wall the character passes
     // through, or stops it in mid-air. Trims and tufts may stand out a little.
     constexpr float kTrim = 0.3f;  // world units
-    const auto parts = PartsOf({Family::Wall, Family::Platform});
-    for (const Part& part : parts) {
-        SCOPED_TRACE(part.path);
-        GameObject* piece = Place(part);
-        ASSERT_NE(piece, nullptr);
+    ForEachPlaced({Family::Wall, Family::Platform}, [&](const Part&, GameObject& piece) {
         Bounds solid, drawn;
-        ASSERT_TRUE(CollidingBox(*piece, solid));
-        ASSERT_TRUE(DrawnBox(*piece, drawn));
+        ASSERT_TRUE(CollidingBox(piece, solid));
+        ASSERT_TRUE(DrawnBox(piece, drawn));
         for (int axis = 0; axis < 3; ++axis) {
             SCOPED_TRACE("axis " + std::to_string(axis));
             EXPECT_NEAR(drawn.min()[axis], solid.min()[axis], kTrim);
             EXPECT_NEAR(drawn.max()[axis], solid.max()[axis], kTrim);
         }
-    }
+    });
 }
 
 TEST_F(StageParts, FloorsAreDrawnAtTheirTopAndBeyondWhereTheyCollide) {
-    const auto floors = PartsOf({Family::Floor});
-    ASSERT_FALSE(floors.empty());
-    for (const Part& part : floors) {
-        SCOPED_TRACE(part.path);
-        GameObject* floor = Place(part);
-        ASSERT_NE(floor, nullptr);
+    ForEachPlaced({Family::Floor}, [](const Part&, GameObject& floor) {
         Bounds solid, drawn;
-        ASSERT_TRUE(CollidingBox(*floor, solid));
-        ASSERT_TRUE(DrawnBox(*floor, drawn));
+        ASSERT_TRUE(CollidingBox(floor, solid));
+        ASSERT_TRUE(DrawnBox(floor, drawn));
         // The lane and the markings lie flat on the ground: a landing looks like one.
         EXPECT_GE(drawn.max().y, 0.0f);
         EXPECT_LE(drawn.max().y, 0.05f);
@@ -267,46 +256,37 @@ TEST_F(StageParts, FloorsAreDrawnAtTheirTopAndBeyondWhereTheyCollide) {
         EXPECT_GE(drawn.max().x, solid.max().x);
         EXPECT_LE(drawn.min().z, solid.min().z);
         EXPECT_GE(drawn.max().z, solid.max().z);
-    }
+    });
 }
 
 // ==== Decorations ================================================================================
 
 TEST_F(StageParts, DecorationsNeverCollideNorCutTheAimLine) {
     const int ignoreTrajectory = LayerNames::NameToLayer("IgnoreTrajectory");
-    const auto parts = PartsOf({Family::WallLook, Family::Decoration, Family::Backdrop});
-    ASSERT_FALSE(parts.empty());
-    for (const Part& part : parts) {
-        SCOPED_TRACE(part.path);
-        GameObject* deco = Place(part);
-        ASSERT_NE(deco, nullptr);
-        EXPECT_TRUE(deco->GetComponentsInChildren<Rigidbody>(true).empty());
-        for (const Collider* c : deco->GetComponentsInChildren<Collider>(true)) {
+    ForEachPlaced({Family::WallLook, Family::Decoration, Family::Backdrop}, [&](const Part& part,
+                                                                                GameObject& deco) {
+        EXPECT_TRUE(deco.GetComponentsInChildren<Rigidbody>(true).empty());
+        for (const Collider* c : deco.GetComponentsInChildren<Collider>(true)) {
             SCOPED_TRACE(c->gameObject()->name());
             // A wall's look adds nothing to the wall's one collider.
             EXPECT_NE(part.family->family, Family::WallLook);
             EXPECT_TRUE(c->isTrigger()) << "stops the character";
             EXPECT_EQ(c->gameObject()->layer(), ignoreTrajectory) << "cuts the aim line";
         }
-    }
+    });
 }
 
 TEST_F(StageParts, BackdropsStandBehindThePlayPlaneAcrossAThrowsWidth) {
-    constexpr float kBehind = 3;  // world units behind the play plane: past the lane and the walls
+    constexpr float kBehind = 3;      // world units behind the play plane: past the lane and walls
     constexpr float kHalfWidth = 40;  // world units each side of the stage's middle
-    const auto backdrops = PartsOf({Family::Backdrop});
-    ASSERT_FALSE(backdrops.empty());
-    for (const Part& part : backdrops) {
-        SCOPED_TRACE(part.path);
-        GameObject* backdrop = Place(part);
-        ASSERT_NE(backdrop, nullptr);
-        for (const Renderer* r : backdrop->GetComponentsInChildren<Renderer>())
+    ForEachPlaced({Family::Backdrop}, [&](const Part&, GameObject& backdrop) {
+        for (const Renderer* r : backdrop.GetComponentsInChildren<Renderer>())
             EXPECT_GE(r->bounds().min().z, kBehind) << r->gameObject()->name() << " comes forward";
         Bounds drawn;
-        ASSERT_TRUE(DrawnBox(*backdrop, drawn));
+        ASSERT_TRUE(DrawnBox(backdrop, drawn));
         EXPECT_LE(drawn.min().x, -kHalfWidth);
         EXPECT_GE(drawn.max().x, kHalfWidth);
-    }
+    });
 }
 
 }  // namespace
