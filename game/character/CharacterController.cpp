@@ -33,12 +33,15 @@ void CharacterController::Awake() {
     rigidbody = GetComponent<engine::Rigidbody>();
     ragdollController = GetComponent<::RagdollController>();
     grabController = GetComponent<GrabController>();
+    hinge_ = GetComponent<engine::HingeJoint>();
     if (!tracking || !ragdollController || !rigidbody) {
         engine::Log::Error(
             "CharacterController on '{}': the root lacks its {}; the character cannot swing or "
             "fly",
             ObjectPathOf(gameObject()),
-            !tracking ? "Tracking" : !ragdollController ? "RagdollController" : "Rigidbody");
+            !tracking            ? "Tracking"
+            : !ragdollController ? "RagdollController"
+                                 : "Rigidbody");
         return;
     }
     engine::Rigidbody* hip = ragdollController->GetRagdollRigidbody(BodyPart::Hip);
@@ -61,7 +64,12 @@ void CharacterController::EffectActive() {}
 
 void CharacterController::FixedUpdate() {
     if (Fly || !FullSpeed) return;
-    if (engine::Rigidbody* body = rigidbody.get()) body->SetVelocity(transform()->forward() * power);
+    Drive();
+}
+
+void CharacterController::Drive() {
+    if (engine::Rigidbody* body = rigidbody.get())
+        body->SetVelocity(transform()->forward() * power);
 }
 
 void CharacterController::SetStandardVector(Vector3 forward, Vector3 down, Vector3 origin) {
@@ -95,7 +103,7 @@ engine::Coroutine CharacterController::WaitShoot(std::function<void()> callback)
 
     Fly = true;
     if (grabController) grabController->Free();
-    if (auto* hinge = GetComponent<engine::HingeJoint>()) engine::DestroyImmediate(hinge);
+    if (engine::HingeJoint* hinge = hinge_.get()) engine::DestroyImmediate(hinge);
     if (engine::Rigidbody* body = rigidbody.get()) engine::DestroyImmediate(body);
     ragdollController->SetRagdollKinetic(false);
     tracking->MoveStart(aim.LaunchPosition(), aim.PerfectSpeed(), RELEASE_FLY_SPEED,
@@ -106,12 +114,11 @@ engine::Coroutine CharacterController::WaitShoot(std::function<void()> callback)
 }
 
 void CharacterController::OtherHorizontalBar() {
-    if (engine::Rigidbody* body = rigidbody.get()) body->SetVelocity(transform()->forward() * power);
+    Drive();
     FullSpeed = true;
 }
 
-void CharacterController::ChangeParabola(Vector3 startPosition, Vector3 direction,
-                                         float flySpeed) {
+void CharacterController::ChangeParabola(Vector3 startPosition, Vector3 direction, float flySpeed) {
     if (tracking) tracking->MoveStart(startPosition, direction, flySpeed);
 }
 
@@ -124,5 +131,5 @@ Vector3 CharacterController::GetRagdollVelocity() const {
 }
 
 void CharacterController::SetHingeAnchor(Vector3 vector) {
-    if (auto* hinge = GetComponent<engine::HingeJoint>()) hinge->SetAnchor(vector);
+    if (engine::HingeJoint* hinge = hinge_.get()) hinge->SetAnchor(vector);
 }

@@ -20,14 +20,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/Renderer.h"
 #include "game/character/GrabController.h"
 #include "game/character/RagdollController.h"
 #include "game/character/RollbackPose.h"
 #include "game/character/Tracking.h"
 
 namespace engine {
+class HingeJoint;
 class Rigidbody;
-class SkinnedMeshRenderer;
 }  // namespace engine
 
 class CharacterController : public engine::Component {
@@ -96,9 +97,12 @@ private:
     /// The swing angle, degrees, 0 up to 360.
     float GetAngle() const;
     engine::Coroutine WaitShoot(std::function<void()> callback);
+    /// The root's velocity for a swing at `power`: along its forward axis.
+    void Drive();
     /// The player's trail effect on this character. Characters carry no trail effects yet, so
     /// there is nothing to attach.
     void EffectActive();
 
+    engine::Ref<engine::HingeJoint> hinge_;
     engine::CoroutineHandle waitShoot_;
 };

@@ -5,7 +5,7 @@
 #include "engine/core/FieldCodec.h"
 
 enum class CharacterStep : int {
-    Wait = 0,            ///< hanging still
+    Wait = 0,  ///< hanging still
     Touch01 = 1,
     Touch02 = 2,
     Touch03 = 3,

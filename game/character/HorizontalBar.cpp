@@ -58,9 +58,10 @@ void HorizontalBar::Initialize() {
     if (horizontalBarEnter)
         horizontalBarEnter->Initialize(this);
     else
-        engine::Log::Error("HorizontalBar on '{}': horizontalBarEnter is empty; the bar catches "
-                           "nothing",
-                           ObjectPathOf(gameObject()));
+        engine::Log::Error(
+            "HorizontalBar on '{}': horizontalBarEnter is empty; the bar catches "
+            "nothing",
+            ObjectPathOf(gameObject()));
 
     Vector3 localPosition, localEuler;
     if (mesh) {
@@ -85,9 +86,8 @@ void HorizontalBar::Clear(bool continuePlay) {
 
 CharacterController* HorizontalBar::GenerateCharacter(const GameObject* selectedCharacter) {
     if (character) SwitchOffAndDestroy(character.get());
-    GameObject* made = selectedCharacter
-                           ? engine::Instantiate(selectedCharacter, transform())
-                           : ResourceManager::instance()->GetCharacter(transform());
+    GameObject* made = selectedCharacter ? engine::Instantiate(selectedCharacter, transform())
+                                         : ResourceManager::instance()->GetCharacter(transform());
     character = made;
     if (!made) return nullptr;  // logged where it failed
 
