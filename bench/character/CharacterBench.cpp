@@ -1,6 +1,9 @@
 // BM_CharacterStep/guided and BM_CharacterStep/free: one physics step (0.02 s, through the
 // engine's frame loop) of the basic character's ragdoll, released as at a throw: its contact
 // watches end the guided flight, its left arm is pushed while the flight runs.
+// BM_SwingStep: one physics step of the basic character circling a bar at full speed (its
+// controller drives the root on the hinge, the kinematic parts follow), 100 steps per run (two
+// turns), its hands in the bar's trigger.
 //   guided: the hip carried along a high ballistic arc (Tracking, Heun step, SetRagdollSpeed on
 //           every step), 100 steps per run, nothing touched.
 //   free:   the ragdoll dropped onto the shared physics stage (about 40 static boxes, 5 kinematic
@@ -33,7 +36,9 @@
 #include "engine/physics/testing/RagdollStage.h"
 #include "engine/scene/PrefabLoader.h"
 #include "game/character/BodyPart.h"
+#include "game/character/CharacterController.h"
 #include "game/character/GrabController.h"
+#include "game/character/HorizontalBar.h"
 #include "game/character/RagdollController.h"
 #include "game/character/Tracking.h"
 
@@ -162,8 +167,69 @@ void BM_CharacterStep(benchmark::State& state, Mode mode) {
         benchmark::Counter(static_cast<double>(allocations) / scene.Steps());
 }
 
+struct SwingScene {
+    SwingScene() {
+        PhysicsSystem::Install(runtime);
+        RegisterSceneLoaders();
+        pt::BuildStage();
+        GameObject* barTemplate =
+            Resources::LoadPrefabRoot("Prefabs/HorizontalBar/Bar/HorizontalBar");
+        bar = Instantiate(barTemplate, Vector3{0, 12, 0}, Quaternion::identity)
+                  ->GetComponent<HorizontalBar>();
+        bar->horizontalBarEnter->SetHorizontalBarEnter([](HorizontalBar*, float) { return false; });
+        controller =
+            bar->GenerateCharacter(Resources::LoadPrefabRoot("Prefabs/Character/Character_Basic"));
+        root = controller->transform();
+        position = root->position();
+        rotation = root->rotation();
+    }
+    void Reset() {
+        root->SetPositionAndRotation(position, rotation);
+        controller->rigidbody->SetVelocity(Vector3::zero);
+        controller->rigidbody->SetAngularVelocity(Vector3::zero);
+        controller->FullSpeed = true;
+    }
+    void Run() {
+        for (int i = 0; i < kSteps; ++i) runtime.Tick(kDt);
+    }
+    static constexpr int kSteps = 100;
+
+    Runtime runtime;
+    HorizontalBar* bar = nullptr;
+    CharacterController* controller = nullptr;
+    Transform* root = nullptr;
+    Vector3 position;
+    Quaternion rotation;
+};
+
+void BM_SwingStep(benchmark::State& state) {
+    SwingScene scene;
+    for (int run = 0; run < kWarmUpRuns; ++run) scene.Reset(), scene.Run();
+    scene.Reset();
+    const long long before = g_allocations.load();
+    scene.Run();
+    const long long allocations = g_allocations.load() - before;
+
+    double seconds = 0;
+    long long steps = 0;
+    for (auto _ : state) {
+        scene.Reset();
+        const auto start = std::chrono::steady_clock::now();
+        scene.Run();
+        const double run =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(run);
+        seconds += run;
+        steps += SwingScene::kSteps;
+    }
+    state.counters["us_per_step"] = benchmark::Counter(seconds * 1e6 / static_cast<double>(steps));
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(allocations) / SwingScene::kSteps);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SwingStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CharacterStep, guided, Mode::Guided)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
