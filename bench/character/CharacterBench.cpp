@@ -139,17 +139,18 @@ struct CharacterScene {
     std::vector<Quaternion> rotations;
 };
 
-void BM_CharacterStep(benchmark::State& state, Mode mode) {
-    CharacterScene scene(mode);
+/// Warms `scene` up, counts the allocations of one run, then times its runs (manual time: the
+/// runs alone, without the resets between them). `check` may skip the benchmark after the
+/// counted run.
+template <class Scene, class Check>
+void MeasureSteps(benchmark::State& state, Scene& scene, Check check) {
     for (int run = 0; run < kWarmUpRuns; ++run) scene.Reset(), scene.Run();
     scene.Reset();
     const long long before = g_allocations.load();
     scene.Run();
     const long long allocations = g_allocations.load() - before;
-    if (mode == Mode::Guided && !scene.tracking->play)
-        state.SkipWithError("the guided flight ended early: the arc touched something");
+    check();
 
-    // Manual time: the runs alone, without the resets between them.
     double seconds = 0;
     long long steps = 0;
     for (auto _ : state) {
@@ -165,6 +166,14 @@ void BM_CharacterStep(benchmark::State& state, Mode mode) {
     state.counters["us_per_step"] = benchmark::Counter(seconds * 1e6 / static_cast<double>(steps));
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations) / scene.Steps());
+}
+
+void BM_CharacterStep(benchmark::State& state, Mode mode) {
+    CharacterScene scene(mode);
+    MeasureSteps(state, scene, [&] {
+        if (mode == Mode::Guided && !scene.tracking->play)
+            state.SkipWithError("the guided flight ended early: the arc touched something");
+    });
 }
 
 struct SwingScene {
@@ -189,10 +198,10 @@ struct SwingScene {
         controller->rigidbody->SetAngularVelocity(Vector3::zero);
         controller->FullSpeed = true;
     }
+    int Steps() const { return 100; }
     void Run() {
-        for (int i = 0; i < kSteps; ++i) runtime.Tick(kDt);
+        for (int i = 0; i < Steps(); ++i) runtime.Tick(kDt);
     }
-    static constexpr int kSteps = 100;
 
     Runtime runtime;
     HorizontalBar* bar = nullptr;
@@ -204,27 +213,7 @@ struct SwingScene {
 
 void BM_SwingStep(benchmark::State& state) {
     SwingScene scene;
-    for (int run = 0; run < kWarmUpRuns; ++run) scene.Reset(), scene.Run();
-    scene.Reset();
-    const long long before = g_allocations.load();
-    scene.Run();
-    const long long allocations = g_allocations.load() - before;
-
-    double seconds = 0;
-    long long steps = 0;
-    for (auto _ : state) {
-        scene.Reset();
-        const auto start = std::chrono::steady_clock::now();
-        scene.Run();
-        const double run =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(run);
-        seconds += run;
-        steps += SwingScene::kSteps;
-    }
-    state.counters["us_per_step"] = benchmark::Counter(seconds * 1e6 / static_cast<double>(steps));
-    state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(allocations) / SwingScene::kSteps);
+    MeasureSteps(state, scene, [] {});
 }
 
 }  // namespace

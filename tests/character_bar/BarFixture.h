@@ -68,16 +68,6 @@ inline Rigidbody* Hip(const CharacterController* c) {
     return c->RagdollController()->GetRagdollRigidbody(BodyPart::Hip);
 }
 
-/// A static box; `tag` on its object.
-inline GameObject* Block(const char* name, const Vector3& position, const Vector3& size,
-                         const char* tag = "Untagged") {
-    GameObject* go = GameObject::Create(name);
-    go->SetTag(tag);
-    go->transform()->SetPosition(position);
-    go->AddComponent<BoxCollider>()->SetSize(size);
-    return go;
-}
-
 /// Where a character's hip stands, and its velocity, after the game's physics-step hooks and
 /// before the physics world steps: the moment the guided flight has just placed it.
 class HipProbe final : public RuntimeSystem {

@@ -237,7 +237,9 @@ TEST_F(BarTest, AThrowWithAFixedLaunchVelocityFliesFromTheBarToTheGroundAndTumbl
     HorizontalBar* bar = MakeBar({0, 6, 0});
     CharacterController* c = Hang(bar);
     ASSERT_NE(c, nullptr);
-    GameObject* ground = Block("Ground", {0, -0.5f, 0}, {60, 1, 60});
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({60, 1, 60});
     // The aim: 6 units forward, 3 above the chord.
     launchPosition = LaunchPointOf(bar);
     const Vector3 highest = launchPosition + Vector3{0, 3, 3};
