@@ -1,6 +1,9 @@
 // BM_CharacterStep/guided and BM_CharacterStep/free: one physics step (0.02 s, through the
 // engine's frame loop) of the basic character's ragdoll, released as at a throw: its contact
 // watches end the guided flight, its left arm is pushed while the flight runs.
+// BM_SwingStep: one physics step of the basic character circling a bar at full speed (its
+// controller drives the root on the hinge, the kinematic parts follow), 100 steps per run (two
+// turns), its hands in the bar's trigger.
 //   guided: the hip carried along a high ballistic arc (Tracking, Heun step, SetRagdollSpeed on
 //           every step), 100 steps per run, nothing touched.
 //   free:   the ragdoll dropped onto the shared physics stage (about 40 static boxes, 5 kinematic
@@ -33,7 +36,9 @@
 #include "engine/physics/testing/RagdollStage.h"
 #include "engine/scene/PrefabLoader.h"
 #include "game/character/BodyPart.h"
+#include "game/character/CharacterController.h"
 #include "game/character/GrabController.h"
+#include "game/character/HorizontalBar.h"
 #include "game/character/RagdollController.h"
 #include "game/character/Tracking.h"
 
@@ -134,17 +139,18 @@ struct CharacterScene {
     std::vector<Quaternion> rotations;
 };
 
-void BM_CharacterStep(benchmark::State& state, Mode mode) {
-    CharacterScene scene(mode);
+/// Warms `scene` up, counts the allocations of one run, then times its runs (manual time: the
+/// runs alone, without the resets between them). `check` may skip the benchmark after the
+/// counted run.
+template <class Scene, class Check>
+void MeasureSteps(benchmark::State& state, Scene& scene, Check check) {
     for (int run = 0; run < kWarmUpRuns; ++run) scene.Reset(), scene.Run();
     scene.Reset();
     const long long before = g_allocations.load();
     scene.Run();
     const long long allocations = g_allocations.load() - before;
-    if (mode == Mode::Guided && !scene.tracking->play)
-        state.SkipWithError("the guided flight ended early: the arc touched something");
+    check();
 
-    // Manual time: the runs alone, without the resets between them.
     double seconds = 0;
     long long steps = 0;
     for (auto _ : state) {
@@ -162,8 +168,57 @@ void BM_CharacterStep(benchmark::State& state, Mode mode) {
         benchmark::Counter(static_cast<double>(allocations) / scene.Steps());
 }
 
+void BM_CharacterStep(benchmark::State& state, Mode mode) {
+    CharacterScene scene(mode);
+    MeasureSteps(state, scene, [&] {
+        if (mode == Mode::Guided && !scene.tracking->play)
+            state.SkipWithError("the guided flight ended early: the arc touched something");
+    });
+}
+
+struct SwingScene {
+    SwingScene() {
+        PhysicsSystem::Install(runtime);
+        RegisterSceneLoaders();
+        pt::BuildStage();
+        GameObject* barTemplate =
+            Resources::LoadPrefabRoot("Prefabs/HorizontalBar/Bar/HorizontalBar");
+        bar = Instantiate(barTemplate, Vector3{0, 12, 0}, Quaternion::identity)
+                  ->GetComponent<HorizontalBar>();
+        bar->horizontalBarEnter->SetHorizontalBarEnter([](HorizontalBar*, float) { return false; });
+        controller =
+            bar->GenerateCharacter(Resources::LoadPrefabRoot("Prefabs/Character/Character_Basic"));
+        root = controller->transform();
+        position = root->position();
+        rotation = root->rotation();
+    }
+    void Reset() {
+        root->SetPositionAndRotation(position, rotation);
+        controller->rigidbody->SetVelocity(Vector3::zero);
+        controller->rigidbody->SetAngularVelocity(Vector3::zero);
+        controller->FullSpeed = true;
+    }
+    int Steps() const { return 100; }
+    void Run() {
+        for (int i = 0; i < Steps(); ++i) runtime.Tick(kDt);
+    }
+
+    Runtime runtime;
+    HorizontalBar* bar = nullptr;
+    CharacterController* controller = nullptr;
+    Transform* root = nullptr;
+    Vector3 position;
+    Quaternion rotation;
+};
+
+void BM_SwingStep(benchmark::State& state) {
+    SwingScene scene;
+    MeasureSteps(state, scene, [] {});
+}
+
 }  // namespace
 
+BENCHMARK(BM_SwingStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CharacterStep, guided, Mode::Guided)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
