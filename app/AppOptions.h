@@ -13,6 +13,7 @@ struct AppOptions {
     std::optional<long> frames;     ///< quit after this many frames
     std::string dataDir;            ///< user data folder (else RAGSWING_DATA_DIR, else XDG)
     std::optional<unsigned> seed;   ///< the one random source's seed
+    std::optional<int> stage;       ///< the stage number the game starts at (else the saved one)
     std::string script;             ///< scripted touches (JSON)
     std::string report;             ///< JSON summary written at exit
     std::string logLevel = "info";

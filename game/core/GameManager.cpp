@@ -6,30 +6,42 @@
 #include "engine/base/Settings.h"
 #include "engine/core/Application.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/RunReport.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/EventLog.h"
 #include "game/base/Delay.h"
 #include "game/base/InputManager.h"
 #include "game/bathroom/BathRoomManager.h"
+#include "game/character/CharacterController.h"
+#include "game/character/HorizontalBar.h"
 #include "game/data/ResourceManager.h"
 #include "game/data/save/UserDataManager.h"
 #include "game/data/tables/CSVReader.h"
 #include "game/data/tables/DataManager.h"
+#include "game/flight/CameraFollow.h"
+#include "game/flight/CameraMove.h"
 #include "game/flight/TrajectoryManager.h"
 #include "game/goal/EffectManager.h"
+#include "game/services/AdManager.h"
 #include "game/services/AdMediationBridge.h"
 #include "game/services/AppEventsInit.h"
 #include "game/services/VKBannerAds.h"
 #include "game/stage/SkyboxManager.h"
+#include "game/stage/Stage.h"
 #include "game/ui/UIManager.h"
 
 RAGSWING_REGISTER_COMPONENT(GameManager)
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
     t.Field("loadDelay", &GameManager::loadDelay)
-        .Field("agreementDelay", &GameManager::agreementDelay);
+        .Field("agreementDelay", &GameManager::agreementDelay)
+        .Method("NextStage", &GameManager::NextStage)
+        .Method("PrevStage", &GameManager::PrevStage);
 }
 
 namespace Log = engine::Log;
@@ -70,6 +82,7 @@ engine::CoroutineHandle GameManager::Delay(float time, std::function<void()> act
 }
 
 void GameManager::Load(std::function<void()> action) {
+    InstallCalls();
     // The managers in their fixed order; each is fetched (and created if missing) by its accessor.
     struct Entry {
         const char* name;
@@ -117,6 +130,7 @@ void GameManager::LoadComplete() {
     currentStageNo = UserDataManager::instance()->CurrentStageNo();
     UIManager::instance()->RefreshCurrency();
     if (currentStageNo < 1) currentStageNo = 1;
+    if (startStageNo >= 1) currentStageNo = startStageNo;
     Log::Info("start-up: every manager is ready; stage {}", currentStageNo);
     engine::RunReport::Set("startupSeconds", engine::Time::timeAsDouble());
     Delay(
@@ -142,8 +156,373 @@ void GameManager::Continuation() {
     LoadStage();
 }
 
+// ==== Calls up to the flow controller ===========================================================
+
+void GameManager::InstallCalls() {
+    engine::Ref<GameManager> self(this);
+    const auto call = [self](void (GameManager::*op)()) {
+        return [self, op] {
+            if (self) (self.get()->*op)();
+        };
+    };
+    TrajectoryManager::instance()->SetFlyStart(call(&GameManager::FlyStart));
+    UIManager::instance()->calls = {
+        .moveToFlyReady = call(&GameManager::MoveToFlyReady),
+        .regameStage = call(&GameManager::RegameStage),
+        .retryStage = call(&GameManager::RetryStage),
+        .characterReward = call(&GameManager::CharacterReward),
+        .boxReward = call(&GameManager::BoxReward),
+        .nextStage = call(&GameManager::NextStage),
+        .getReward = [self](int index) { return self ? self->GetReward(index) : Reward{}; },
+        .currentGetCoin = [self] { return self ? self->currentGetCoin : 0; },
+        .currentStageNo = [self] { return self ? self->currentStageNo : 1; },
+        .stageClearAction =
+            [self] {
+                if (self && self->currentStage) self->currentStage->StageClearAction();
+            },
+    };
+    AdManager* ads = AdManager::instance();
+    ads->currentStageNo = [self] { return self ? self->currentStageNo : 0; };
+    ads->currentHorizontalNumber = [self] { return self ? self->CurrentHorizontalNumber() : 0; };
+}
+
+void GameManager::InstallStageCalls(Stage& stage) {
+    engine::Ref<GameManager> self(this);
+    stage.calls = {
+        .moveToFlyReady =
+            [self] {
+                if (self) self->MoveToFlyReady();
+            },
+        .flyReady =
+            [self] {
+                if (self) self->FlyReady();
+            },
+        .result =
+            [self](bool goal) {
+                if (self) self->Result(goal);
+            },
+        .horizontalBarEnter =
+            [self](HorizontalBar* bar, float delay) {
+                return self && self->HorizontalBarEnter(bar, delay);
+            },
+        .currentStageNo = [self] { return self ? self->currentStageNo : 1; },
+        .progress = [](int barNo) { UIManager::instance()->StageProgress().Progress(barNo); },
+        .resultScreen =
+            [](bool cleared, int multiplier) {
+                UIManager::instance()->SetUIStep(GameStep::Result, {cleared, int32_t(multiplier)});
+            },
+        .effectPlayed = nullptr,
+    };
+}
+
+CharacterController* GameManager::CurrentCharacter() const {
+    return currentStage ? currentStage->CurrentCharacter() : nullptr;
+}
+
+int GameManager::CurrentHorizontalNumber() const {
+    return currentStage ? currentStage->CurrentHorizontalNumber() : 0;
+}
+
+// ==== Loading a stage ===========================================================================
+
+int GameManager::TableStageNo(int stageNo, int maxStageCount) {
+    if (maxStageCount < 1) return 0;
+    return ((stageNo - 1) % maxStageCount) + 1;
+}
+
 void GameManager::LoadStage() {
-    Log::Info("stage {}: entering the lobby", currentStageNo);
+    InputManager::instance()->ClearAllListener();
+    // The old stage's camera glide and follow end with it: neither may carry on over the new one.
+    if (engine::Camera* camera = engine::Camera::main()) {
+        if (auto* move = camera->GetComponent<CameraMove>()) move->MoveEnd();
+        if (auto* follow = camera->GetComponent<CameraFollow>()) follow->FollowEnd();
+    }
+    const DataManager* data = DataManager::instance();
+    const int maxStageCount = data->MaxStageCount();
+    const int tableNo = TableStageNo(currentStageNo, maxStageCount);
+    const StageData* row = tableNo > 0 ? data->tables().stageDictionary.Find(tableNo) : nullptr;
+    if (!row) {
+        if (currentStage) engine::DestroyImmediate(currentStage->gameObject());
+        currentStage = nullptr;
+        StayOnLoading(maxStageCount < 1
+                          ? fmt::format("Stage {}: the stage table holds no stages", currentStageNo)
+                          : fmt::format("Stage {}: table stage {} is not in the stage table",
+                                        currentStageNo, tableNo));
+        return;
+    }
+    currentStageData = *row;
+    UIManager* ui = UIManager::instance();
+    ui->StageProgress().InstantiateProgress(currentStageData.progress);
+    Clear();
+    if (currentStage) engine::DestroyImmediate(currentStage->gameObject());
+    currentStage = nullptr;
+    Lobby();
+
+    const std::string path = STAGE_PATH + currentStageData.prefabName;
+    engine::GameObject* prefab = engine::Resources::Load<engine::GameObject>(path);
+    engine::GameObject* go = prefab ? engine::Instantiate(prefab) : nullptr;
+    Stage* stage = go ? go->GetComponent<Stage>() : nullptr;
+    if (!stage) {
+        if (go) engine::DestroyImmediate(go);
+        StayOnLoading(prefab ? fmt::format("Stage {}: {} has no Stage on its root object",
+                                           currentStageNo, path)
+                             : fmt::format("Stage {}: no stage template {}", currentStageNo, path));
+        return;
+    }
+    currentStage = stage;
+    InstallStageCalls(*stage);
+    Log::Info("stage {} (table stage {}, {}): in the lobby", currentStageNo, tableNo, path);
     engine::RunReport::Append("stagesLoaded", currentStageNo);
-    UIManager::instance()->SetUIStep(GameStep::Lobby);
+}
+
+void GameManager::StayOnLoading(const std::string& message) {
+    Log::Error("{}; the game stays on the loading screen", message);
+    UIManager::instance()->SetUIStep(GameStep::Loading, {message});
+}
+
+void GameManager::Clear() {
+    getKey = false;
+    getKeyHorizontalBarNo = 0;
+    UIManager* ui = UIManager::instance();
+    ui->RefreshKey(false);
+    currentGetCoin = 0;
+    ui->StageProgress().Clear();
+}
+
+// ==== One attempt ===============================================================================
+
+void GameManager::Lobby() {
+    UIManager* ui = UIManager::instance();
+    ui->SetUIStep(GameStep::Lobby, {currentStageData.name});
+    ui->ActProgress().Progress();
+    LogStageEvent(GameStep::Lobby);
+}
+
+void GameManager::MoveToFlyReady() {
+    UIManager::instance()->SetUIStep(GameStep::None);
+    if (currentStage) currentStage->CameraMoveFlyReady();
+}
+
+void GameManager::FlyReady() {
+    TrajectoryManager::instance()->AddAllListener();
+    UIManager::instance()->SetUIStep(GameStep::FlyReady);
+    LogStageEvent(GameStep::FlyReady);
+}
+
+void GameManager::FlyStart() {
+    if (currentStage) currentStage->CameraFlyStart();
+    UIManager::instance()->SetUIStep(GameStep::FlyStart);
+    LogStageEvent(GameStep::FlyStart);
+}
+
+bool GameManager::HorizontalBarEnter(HorizontalBar* horizontalBar, float delay) {
+    if (!currentStage || !currentStage->HorizontalBarEnter(horizontalBar, delay)) return false;
+    UIManager* ui = UIManager::instance();
+    ui->SetUIStep(GameStep::None);
+    ui->StageProgress().Progress(horizontalBar->BarNumber());
+    return true;
+}
+
+void GameManager::GetCoin() {
+    const int gold = DataManager::instance()->GetRandomGold();
+    currentGetCoin += gold;
+    UserDataManager::instance()->AddCoin(gold);
+    UIManager::instance()->RefreshCoin(true);
+}
+
+void GameManager::GetKey() {
+    getKey = true;
+    UIManager::instance()->RefreshKey(true);
+    getKeyHorizontalBarNo = CurrentHorizontalNumber();
+}
+
+void GameManager::Result(bool goal) {
+    ReportAttempt(goal);
+    UserDataManager* user = UserDataManager::instance();
+    if (goal) {
+        // Saved at once: quitting on the result screen resumes at the next stage.
+        user->SetCurrentStageNo(currentStageNo + 1);
+        if (getKey) {
+            getKey = false;
+            user->AddKey(1);
+            UIManager::instance()->RefreshKey(false);
+        }
+        // The goal's effect opens the result screen of a cleared stage.
+    } else {
+        UIManager::instance()->SetUIStep(GameStep::Result, {false});
+    }
+    LogStageEvent(GameStep::Result, goal);
+}
+
+void GameManager::ReportAttempt(bool goal) {
+    if (!currentStage) return;
+    const StageAttempt& attempt = currentStage->attempt();
+    engine::RunReport::Append("attempts", {{"stage", currentStageNo},
+                                           {"barsReached", attempt.barsReached},
+                                           {"result", goal ? "success" : "failure"},
+                                           {"reason", FlightEndName(attempt.end)},
+                                           {"flightTime", attempt.flightTime},
+                                           {"coins", currentGetCoin}});
+    Log::Info("stage {}: {} ({}) after {:.2f} s of flight", currentStageNo,
+              goal ? "cleared" : "failed", FlightEndName(attempt.end), attempt.flightTime);
+}
+
+void GameManager::RetryStage() {
+    engine::Ref<GameManager> self(this);
+    AdManager::instance()->ShowRewardVideo("Retry", [self](int result) {
+        if (!self || result != 1 || !self->currentStage) return;
+        GameManager& gm = *self;
+        Stage* stage = gm.currentStage.get();
+        stage->Clear(true);
+        // Owned by the stage: a stage reloaded within the wait never swings a gone character.
+        gm.Delay(
+            RETRY_SWING_DELAY,
+            [self] {
+                if (!self) return;
+                if (CharacterController* character = self->CurrentCharacter())
+                    character->FullSpeed = true;
+                self->FlyReady();
+            },
+            stage);
+        // A key picked up in the failed flight from the bar the retry starts on comes back.
+        if (gm.getKey && gm.getKeyHorizontalBarNo == stage->CurrentHorizontalNumber()) {
+            gm.getKey = false;
+            UIManager::instance()->RefreshKey(false);
+            gm.getKeyHorizontalBarNo = 0;
+        }
+        AppEventsInit::instance()->LogEvent(
+            "Retry", std::nullopt,
+            {{"StageNo", std::to_string(gm.currentStageNo)},
+             {"BarNo", std::to_string(stage->CurrentHorizontalNumber())}});
+    });
+}
+
+void GameManager::RegameStage() {
+    engine::Ref<GameManager> self(this);
+    AdManager::instance()->ShowInterstitial([self](int /*result*/) {
+        if (!self) return;
+        UIManager::instance()->SetUIStep(GameStep::Lobby, {self->currentStageData.name});
+        self->Clear();
+        if (self->currentStage) self->currentStage->Clear(false);
+    });
+}
+
+// ==== Rewards and the next stage ================================================================
+
+void GameManager::CharacterReward() {
+    engine::Ref<GameManager> self(this);
+    AdManager::instance()->ShowInterstitial([self](int /*result*/) {
+        if (!self) return;
+        DataManager* data = DataManager::instance();
+        const int index = data->GetCharacterRewardIndex();
+        if (index < 1) {
+            self->BoxReward();
+            return;
+        }
+        const int ratio = data->GetCharacterRatio();
+        // The popup opens before the gauge is updated: it shows the gain from the old gauge.
+        UIManager::instance()->SetUIPopup(PopupType::CharacterReward,
+                                          {int32_t(index), int32_t(ratio)});
+        UserDataManager* user = UserDataManager::instance();
+        user->AddCharacterRewardRatio(ratio);
+        if (user->GetCharacterRewardRatio() >= 100) {
+            user->UseCharacterRewardRatio();
+            user->AddADCharacter(index);
+        }
+    });
+}
+
+void GameManager::BoxReward() {
+    if (UserDataManager::instance()->GetKey() < DataManager::instance()->MaxKeyCount()) {
+        NextStage();
+        return;
+    }
+    rewardList = DataManager::instance()->GetRandomRewardList();
+    UIManager* ui = UIManager::instance();
+    ui->RefreshCoin(true);
+    ui->SetUIPopup(PopupType::BoxOpen, {rewardList});
+}
+
+Reward GameManager::GetReward(int index) {
+    if (index < 0 || index >= static_cast<int>(rewardList.size())) {
+        Log::Error("reward box: no entry {} (the box holds {}); nothing is granted", index,
+                   rewardList.size());
+        return {};
+    }
+    const Reward reward = rewardList[index];
+    UserDataManager* user = UserDataManager::instance();
+    switch (reward.rewardType) {
+        case RewardType::Item_TrailEffect:
+            user->AddTrailEffect(reward.data);
+            user->SetCurrentTraillEffectType(reward.data);
+            break;
+        case RewardType::Item_HorizontalBar:
+            user->AddHorizontalBar(reward.data);
+            user->SetCurrentHorizontalBarType(reward.data);
+            break;
+        case RewardType::Coin_1:
+        case RewardType::Coin_2:
+        case RewardType::Coin_3:
+            user->AddCoin(DataManager::instance()->GetCoinVaule(reward.rewardType));
+            break;
+    }
+    return reward;
+}
+
+void GameManager::GetADCharacter(int index, std::function<void(bool)> callback) {
+    const std::string placement = DataManager::instance()->GetCharacterData(index).prefabName;
+    AdManager::instance()->ShowRewardVideo(placement, [index, callback](int result) {
+        if (result == 1) {
+            UserDataManager* user = UserDataManager::instance();
+            user->AddCharacter(index);
+            user->SetCurrentChacterType(index);
+        }
+        if (callback) callback(result == 1);
+    });
+}
+
+void GameManager::NextStage() {
+    if (engine::Camera* camera = engine::Camera::main()) {
+        if (auto* move = camera->GetComponent<CameraMove>()) move->MoveEnd();
+        if (auto* follow = camera->GetComponent<CameraFollow>()) follow->FollowEnd();
+    }
+    UIManager* ui = UIManager::instance();
+    ui->SetUIPopup(PopupType::None);
+    ui->RefreshCurrency();
+    currentStageNo += 1;
+    UserDataManager::instance()->SetCurrentStageNo(currentStageNo);
+    LoadStage();
+    if (currentStageNo == BATHROOM_FIRST_STAGE ||
+        (currentStageNo > BATHROOM_FIRST_STAGE && currentStageNo % BATHROOM_STAGE_STEP == 1))
+        BathRoomManager::instance()->OnEnterBathRoom();
+}
+
+void GameManager::PrevStage() {
+    currentStageNo -= 1;
+    if (currentStageNo < 1) currentStageNo = std::max(1, DataManager::instance()->MaxStageCount());
+    UserDataManager::instance()->SetCurrentStageNo(currentStageNo);
+    LoadStage();
+}
+
+void GameManager::LogStageEvent(GameStep gameStep, std::optional<bool> paraemter) {
+    std::string step;
+    switch (gameStep) {
+        case GameStep::Lobby:
+            step = "Lobby";
+            break;
+        case GameStep::FlyReady:
+            step = fmt::format("Ready_{}", CurrentHorizontalNumber());
+            break;
+        case GameStep::FlyStart:
+            step = fmt::format("Start_{}", CurrentHorizontalNumber());
+            break;
+        case GameStep::Result:
+            step = fmt::format("Result_{}", paraemter.value_or(false) ? "Clear" : "Failed");
+            break;
+        default:
+            break;
+    }
+    AppEventsInit::instance()->LogEvent(
+        "StageRecord2", std::nullopt,
+        {{"StageNo", std::to_string(currentStageNo)}, {"StageStep", step}});
 }

@@ -6,6 +6,7 @@
 #include "engine/base/Settings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/scene/PrefabLoader.h"
 #include "engine/storage/Preferences.h"
 #include "game/core/GameManager.h"
 #include "game/data/save/UserDataManager.h"
@@ -36,6 +37,7 @@ struct Game {
     Runtime rt;
     Game() {
         EXPECT_TRUE(Settings::LoadDefault());
+        RegisterSceneLoaders();  // the lobby loads the stage's template
         PlayerPrefs::Install(std::make_unique<MemoryPreferences>());
     }
     /// Runs frames until `until` holds or `seconds` of game time pass; returns the time it took.
@@ -52,15 +54,15 @@ struct Game {
 
 TEST(Startup, EveryManagerReportsInOrderAndTheLobbyFollowsAnEarlierAgreement) {
     Game g;
-    // A returning player: agreed before and saved at stage 7.
+    // A returning player: agreed before and saved at stage 16 (which plays table stage 1).
     SaveBefore([](UserDataStore& s) {
         s.SetAgreement(true);
-        s.SetCurrentStageNo(7);
+        s.SetCurrentStageNo(16);
     });
     GameManager* gm = g.Start();
     float t = g.RunUntil([] { return UIManager::instance()->currentStep() == GameStep::Lobby; });
     EXPECT_EQ(gm->loadReports(), kChain);
-    EXPECT_EQ(gm->currentStageNo, 7);
+    EXPECT_EQ(gm->currentStageNo, 16);
     EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
     EXPECT_TRUE(AdMediationBridge::instance()->bannerShown());
     EXPECT_TRUE(VKBannerAds::instance()->bannerShown());
