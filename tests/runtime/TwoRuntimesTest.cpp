@@ -1,6 +1,7 @@
 // Runtimes side by side: each runtime on its own thread has its own scene, physics world, clock,
 // input, random stream and resources, so a run on a thread beside another gives, bit for bit, what
-// it gives alone. (The stage solver runs several worlds at once on this.)
+// it gives alone. (The stage solver runs several worlds at once on this: the stage case plays the
+// whole game, a throw on stage 1 included, and compares its run report too.)
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "engine/physics/testing/RagdollStage.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/game_stage/GameRun.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ struct RunResult {
     int touchesSeen = 0;
     int lastInstanceId = 0;
     bool loaded = false;
+    std::string report;  ///< the run report the game wrote
 };
 
 void AppendPoses(const Scene& scene, std::vector<float>& out) {
@@ -53,6 +56,7 @@ struct RunCase {
     const char* name;
     std::function<bool()> build;  ///< fills the current runtime's scene
     int frames;
+    const char* reportHas = "";  ///< what the run report of a run alone must hold
 };
 
 RunResult PlayRun(const RunCase& c, uint32_t seed) {
@@ -77,6 +81,7 @@ RunResult PlayRun(const RunCase& c, uint32_t seed) {
     r.frames = Time::frameCount();
     r.gameSeconds = Time::timeAsDouble();
     r.lastInstanceId = GameObject::Create("last")->GetInstanceID();
+    r.report = RunReport::Data().dump();
     return r;
 }
 
@@ -84,20 +89,23 @@ void ExpectSame(const RunResult& alone, const RunResult& beside, const char* who
     SCOPED_TRACE(who);
     ASSERT_TRUE(beside.loaded);
     ASSERT_EQ(alone.poses.size(), beside.poses.size());
-    EXPECT_EQ(std::memcmp(alone.poses.data(), beside.poses.data(),
-                          alone.poses.size() * sizeof(float)),
-              0)
+    EXPECT_EQ(
+        std::memcmp(alone.poses.data(), beside.poses.data(), alone.poses.size() * sizeof(float)), 0)
         << "body poses differ";
     EXPECT_EQ(alone.draws, beside.draws);
     EXPECT_EQ(alone.frames, beside.frames);
     EXPECT_EQ(alone.gameSeconds, beside.gameSeconds);
     EXPECT_EQ(alone.touchesSeen, beside.touchesSeen);
     EXPECT_EQ(alone.lastInstanceId, beside.lastInstanceId);
+    EXPECT_EQ(alone.report, beside.report);
 }
 
 class TwoRuntimes : public ::testing::TestWithParam<RunCase> {
 protected:
-    void SetUp() override { Paths::SetAssetsDir(RAGSWING_SOURCE_DIR "/assets"); }
+    void SetUp() override {
+        Paths::SetAssetsDir(RAGSWING_SOURCE_DIR "/assets");
+        game_test::GameRun::PrepareProcess();  // the settings and loaders, before any thread
+    }
     void TearDown() override { Paths::SetAssetsDir({}); }
 };
 
@@ -106,6 +114,7 @@ TEST_P(TwoRuntimes, EachOnItsOwnThreadMatchesARunAloneBitForBit) {
     const RunResult alone = PlayRun(c, 7);
     ASSERT_TRUE(alone.loaded);
     ASSERT_FALSE(alone.poses.empty()) << "the scene has no bodies to compare";
+    EXPECT_NE(alone.report.find(c.reportHas), std::string::npos) << alone.report;
 
     // Two runs at once: a shared clock, stream, world or id counter would show in either.
     RunResult first, second;
@@ -119,21 +128,31 @@ TEST_P(TwoRuntimes, EachOnItsOwnThreadMatchesARunAloneBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, TwoRuntimes,
-    ::testing::Values(
-        RunCase{"PhysicsSample",
-                [] {
-                    RegisterSceneLoaders();
-                    return SceneLoader::Load("Scenes/PhysicsSample.scene.json");
-                },
-                300},
-        RunCase{"RagdollStage",
-                [] {
-                    pt::BuildStage();
-                    pt::Ragdoll ragdoll = pt::BuildRagdoll({0.3f, 4, 0.2f});
-                    ragdoll.parts[0]->SetAngularVelocity({2, 1, 0.5f});
-                    return true;
-                },
-                300}),
+    ::testing::Values(RunCase{"PhysicsSample",
+                              [] {
+                                  RegisterSceneLoaders();
+                                  return SceneLoader::Load("Scenes/PhysicsSample.scene.json");
+                              },
+                              300},
+                      RunCase{"RagdollStage",
+                              [] {
+                                  pt::BuildStage();
+                                  pt::Ragdoll ragdoll = pt::BuildRagdoll({0.3f, 4, 0.2f});
+                                  ragdoll.parts[0]->SetAngularVelocity({2, 1, 0.5f});
+                                  return true;
+                              },
+                              300},
+                      RunCase{"Stage01",
+                              [] {
+                                  using namespace game_test;
+                                  // The lobby, a tap on play, and a throw into the toilet (its
+                                  // result comes about 7 s in; the run ends on the result screen).
+                                  const GameRunOptions options{
+                                      .touches = Script(
+                                          {Tap(2.0, 270, 480), Drag(3.5, {200, 400}, {250, 500})})};
+                                  return GameRun::BuildGame(*Runtime::Current(), options);
+                              },
+                              600, R"("result":"success")"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RuntimeCurrent, IsPerThreadAndRestoredWhenANestedRuntimeEnds) {

@@ -1,0 +1,196 @@
+// Stage 1 as a player plays it, headless: the lobby, a tap on play, the glide to the aim, a drag
+// and release, the flight, and either the toilet (a clear that saves the next stage number at once,
+// then NEXT through the rewards to the next stage) or the grass (a failure, and the lobby again).
+// Stage numbers past the table play the table's stages again; a stage that cannot be loaded keeps
+// the loading screen and says why; a reload never lets the old stage's glide or waits run on.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "game/bathroom/BathRoomManager.h"
+#include "game/data/save/UserDataManager.h"
+#include "game/flight/CameraMove.h"
+#include "tests/game_stage/GameRun.h"
+
+namespace {
+
+using namespace game_test;
+using engine::Vector2;
+
+/// Where the controls sit on the 540 x 960 screen (the prefabs' 720 x 1280 design, scaled).
+constexpr Vector2 kPlay{270, 480};        // the lobby's play control covers the screen
+constexpr Vector2 kResultNext{270, 330};  // NEXT of a clear, and of the character popup
+constexpr Vector2 kResultLobby{270, 292};
+
+/// Stage 1's two throws: onto the toilet's seat, and short onto the grass.
+constexpr Vector2 kAimFrom{200, 400};
+constexpr Vector2 kIntoTheToilet{250, 500};
+constexpr Vector2 kOntoTheGrass{220, 460};
+
+class StageFlow : public testing::Test {
+protected:
+    static void SetUpTestSuite() { GameRun::PrepareProcess(); }
+
+    /// From the start to the aim on the first bar: the lobby, a tap on play, the camera's glide.
+    static void PlayToTheAim(GameRun& g) {
+        ASSERT_TRUE(g.loaded);
+        ASSERT_TRUE(g.RunUntilStep(GameStep::Lobby, 5));
+        g.TapNow(kPlay.x, kPlay.y);
+        EXPECT_EQ(g.ui()->currentStep(), GameStep::None) << "the glide to the aim";
+        ASSERT_TRUE(g.RunUntilStep(GameStep::FlyReady, 2));
+    }
+    /// A throw released at `to`, until the flight's result.
+    static void Throw(GameRun& g, Vector2 to) {
+        const size_t before = g.attempts().size();
+        g.DragNow(kAimFrom, to);
+        EXPECT_TRUE(g.RunUntilStep(GameStep::FlyStart, 0.1f)) << "the release launched nothing";
+        ASSERT_TRUE(g.RunUntil([&] { return g.attempts().size() > before; }, 15))
+            << "the flight never ended";
+    }
+};
+
+TEST_F(StageFlow, AThrowIntoTheToiletClearsTheStageSavesTheNextAndNextGoesOn) {
+    GameRun g;
+    PlayToTheAim(g);
+    Throw(g, kIntoTheToilet);
+    const nlohmann::json attempt = g.attempts().back();
+    EXPECT_EQ(attempt["stage"], 1);
+    EXPECT_EQ(attempt["barsReached"], nlohmann::json::array({0}));
+    EXPECT_EQ(attempt["result"], "success");
+    EXPECT_EQ(attempt["reason"], "goal");
+    EXPECT_EQ(attempt["coins"], 0);
+    EXPECT_GT(attempt["flightTime"].get<double>(), 0.5);
+    EXPECT_LT(attempt["flightTime"].get<double>(), 10);
+    // Saved at once, before any screen: quitting now resumes at stage 2.
+    EXPECT_EQ(UserDataManager::instance()->CurrentStageNo(), 2);
+    EXPECT_EQ(g.game()->currentStageNo, 1);
+
+    // The goal's effect opens the result of a clear half a second after it starts.
+    ASSERT_TRUE(g.RunUntilStep(GameStep::Result, 3));
+    ASSERT_NE(UIParam<bool>(g.ui()->stepParameters(), 0), nullptr);
+    EXPECT_TRUE(*UIParam<bool>(g.ui()->stepParameters(), 0));
+    EXPECT_EQ(g.stageSteps(),
+              (std::vector<std::string>{"Lobby", "Ready_0", "Start_0", "Result_Clear"}));
+
+    // NEXT: the character reward (a character is left to win), its NEXT, then the next stage.
+    g.TapNow(kResultNext.x, kResultNext.y);
+    ASSERT_TRUE(
+        g.RunUntil([&] { return g.ui()->currentPopup() == PopupType::CharacterReward; }, 1));
+    g.TapNow(kResultNext.x, kResultNext.y);
+    EXPECT_EQ(g.ui()->currentPopup(), PopupType::None);
+    EXPECT_EQ(g.game()->currentStageNo, 2);
+    EXPECT_EQ(UserDataManager::instance()->CurrentStageNo(), 2);
+    const bool stage2Built = engine::Resources::Exists<engine::GameObject>(
+        GameManager::STAGE_PATH + g.game()->currentStageData.prefabName);
+    EXPECT_EQ(g.ui()->currentStep(), stage2Built ? GameStep::Lobby : GameStep::Loading);
+}
+
+TEST_F(StageFlow, AShortThrowComesToRestOnTheGrassAndFails) {
+    GameRun g;
+    PlayToTheAim(g);
+    Throw(g, kOntoTheGrass);
+    const nlohmann::json attempt = g.attempts().back();
+    EXPECT_EQ(attempt["result"], "failure");
+    EXPECT_EQ(attempt["reason"], "rest");
+    EXPECT_EQ(attempt["barsReached"], nlohmann::json::array({0}));
+    // Two seconds of stillness after the landing, within the longest flight.
+    EXPECT_GT(attempt["flightTime"].get<double>(), 2);
+    EXPECT_LT(attempt["flightTime"].get<double>(), 10);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Result);
+    ASSERT_NE(UIParam<bool>(g.ui()->stepParameters(), 0), nullptr);
+    EXPECT_FALSE(*UIParam<bool>(g.ui()->stepParameters(), 0));
+    EXPECT_EQ(UserDataManager::instance()->CurrentStageNo(), 1) << "a failure saves nothing";
+    EXPECT_EQ(g.stageSteps().back(), "Result_Failed");
+
+    // Back to the lobby by the control, with a new character on the first bar.
+    const CharacterController* failed = g.stage()->CurrentCharacter();
+    g.TapNow(kResultLobby.x, kResultLobby.y);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Lobby);
+    ASSERT_NE(g.stage()->CurrentCharacter(), nullptr);
+    EXPECT_NE(g.stage()->CurrentCharacter(), failed);
+    EXPECT_EQ(g.stage()->CurrentHorizontalNumber(), 0);
+    EXPECT_FALSE(g.stage()->CurrentCharacter()->Fly);
+}
+
+TEST_F(StageFlow, TheFailureScreenGoesBackToTheLobbyBySelfAfterSixSeconds) {
+    GameRun g;
+    PlayToTheAim(g);
+    Throw(g, kOntoTheGrass);
+    ASSERT_EQ(g.ui()->currentStep(), GameStep::Result);
+    g.RunFor(5.9f);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Result);
+    g.RunFor(0.2f);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Lobby);
+}
+
+TEST_F(StageFlow, StageNumbersPastTheTablePlayItsStagesAgain) {
+    // The table holds 15 stages: stage 16 plays table stage 1 and is counted as 16.
+    GameRun g({.stage = 16});
+    PlayToTheAim(g);
+    EXPECT_EQ(g.game()->currentStageData.prefabName, "01/Stage_01");
+    Throw(g, kIntoTheToilet);
+    EXPECT_EQ(g.attempts().back()["stage"], 16);
+    EXPECT_EQ(g.attempts().back()["result"], "success");
+    EXPECT_EQ(UserDataManager::instance()->CurrentStageNo(), 17);
+    for (const auto& [name, parameters] : g.events)
+        if (name == "StageRecord2") EXPECT_EQ(parameters["StageNo"], "16");
+
+    EXPECT_EQ(GameManager::TableStageNo(15, 15), 15);
+    EXPECT_EQ(GameManager::TableStageNo(31, 15), 1);
+    EXPECT_EQ(GameManager::TableStageNo(40, 20), 20);
+    EXPECT_EQ(GameManager::TableStageNo(21, 20), 1);
+    EXPECT_EQ(GameManager::TableStageNo(7, 0), 0) << "an empty table has no stage to play";
+}
+
+TEST_F(StageFlow, TheBathroomOpensOverTheLobbyOfStageSixteenAndEveryFifthAfter) {
+    GameRun g;
+    ASSERT_TRUE(g.RunUntilStep(GameStep::Lobby, 5));
+    const struct {
+        int from;
+        bool bathroom;
+    } cases[] = {{15, true}, {16, false}, {19, false}, {20, true}, {25, true}, {26, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from + 1);
+        const int before = BathRoomManager::instance()->timesEntered();
+        g.game()->currentStageNo = c.from;
+        g.game()->NextStage();
+        EXPECT_EQ(g.game()->currentStageNo, c.from + 1);
+        EXPECT_EQ(UserDataManager::instance()->CurrentStageNo(), c.from + 1);
+        EXPECT_EQ(BathRoomManager::instance()->timesEntered() - before, c.bathroom ? 1 : 0);
+    }
+    // Back from stage 1 goes round to the table's last stage.
+    g.game()->currentStageNo = 1;
+    g.game()->PrevStage();
+    EXPECT_EQ(g.game()->currentStageNo, 15);
+}
+
+TEST_F(StageFlow, AReloadedStageNeverRunsTheOldOnesGlide) {
+    GameRun g;
+    ASSERT_TRUE(g.RunUntilStep(GameStep::Lobby, 5));
+    g.TapNow(kPlay.x, kPlay.y);
+    CameraMove* move = engine::Camera::main()->GetComponent<CameraMove>();
+    ASSERT_TRUE(move->moving());
+    g.game()->LoadStage();  // as the debug console's stage change does
+    EXPECT_FALSE(move->moving());
+    g.RunFor(2);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Lobby) << "the old glide's arrival ran";
+}
+
+TEST(StageLoading, AnEmptyStageTableKeepsTheLoadingScreenWithAMessage) {
+    // No tables loaded: the stage table is empty, and there is no stage to wrap around to.
+    engine::Runtime rt;
+    GameManager* gm = GameManager::instance();
+    gm->currentStageNo = 3;
+    gm->LoadStage();
+    EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Loading);
+    const std::string* message = UIParam<std::string>(UIManager::instance()->stepParameters(), 0);
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->find("the stage table holds no stages"), std::string::npos) << *message;
+    EXPECT_EQ(gm->CurrentStage(), nullptr);
+    gm->PrevStage();  // from 3 to 2; still nothing to load, and no division by zero
+    EXPECT_EQ(gm->CurrentStage(), nullptr);
+}
+
+}  // namespace

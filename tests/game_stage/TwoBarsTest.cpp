@@ -1,0 +1,172 @@
+// A stage of two bars, headless: a throw caught by the second bar swings again from there (a new
+// character, hanging where the old one arrived, the aim back after the glide), a failure from it
+// is retried from it after a rewarded video, a stage bar takes no character once its flight has
+// ended (a score-board bar still does), and a reload drops the old stage's wait after a catch.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "game/services/AdMediationBridge.h"
+#include "game/services/AdProvider.h"
+#include "tests/game_stage/GameRun.h"
+
+namespace {
+
+using namespace game_test;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr Vector2 kPlay{270, 480};
+constexpr Vector2 kResultRetry{270, 435};
+/// The throw from bar 0 whose highest point is bar 1 (see the stage file).
+constexpr Vector2 kAimFrom{150, 400};
+constexpr Vector2 kToBarOne{232, 437};
+/// A short throw from bar 1 onto the grass.
+constexpr Vector2 kShort{170, 430};
+
+/// The test stage stands in for table stage 3.
+constexpr int kStageNo = 3;
+constexpr const char* kStagePath = "Prefabs/Stage/01/Stage_03";
+
+/// Rewarded videos that always pay.
+class PayingAds final : public AdProvider {
+public:
+    void ShowInterstitial(std::function<void(int)> finish) override { finish(1); }
+    void ShowRewardVideo(std::function<void(int)> callback) override { callback(1); }
+};
+
+class TwoBars : public testing::Test {
+protected:
+    static void SetUpTestSuite() { GameRun::PrepareProcess(); }
+
+    TwoBars() : g({.stage = kStageNo}) {
+        auto asset = engine::PrefabLoader::LoadFile(
+            RAGSWING_SOURCE_DIR "/tests/game_stage/data/Stage_TwoBars.prefab.json", kStagePath);
+        EXPECT_NE(asset, nullptr);
+        if (asset) engine::Resources::Add(typeid(engine::GameObject), kStagePath, std::move(asset));
+    }
+
+    void PlayToTheAim() {
+        ASSERT_TRUE(g.RunUntilStep(GameStep::Lobby, 5));
+        ASSERT_NE(g.stage(), nullptr);
+        g.TapNow(kPlay.x, kPlay.y);
+        ASSERT_TRUE(g.RunUntilStep(GameStep::FlyReady, 2));
+    }
+    /// Throws from bar 0 to bar 1 and waits for the catch.
+    void ThrowToBarOne() {
+        g.DragNow(kAimFrom, kToBarOne);
+        ASSERT_TRUE(g.RunUntil([&] { return g.stage()->CurrentHorizontalNumber() == 1; }, 5))
+            << "bar 1 never caught the character";
+    }
+    /// From bar 1 (aiming), a short throw onto the grass, until the failure's screen.
+    void FailFromBarOne() {
+        ASSERT_TRUE(g.RunUntilStep(GameStep::FlyReady, 2));
+        g.DragNow(kAimFrom, kShort);
+        ASSERT_TRUE(g.RunUntil([&] { return !g.attempts().empty(); }, 15));
+        ASSERT_EQ(g.ui()->currentStep(), GameStep::Result);
+    }
+    HorizontalBar* Bar(int no) { return g.stage()->GetHorizontalBar(no); }
+
+    GameRun g;
+};
+
+TEST_F(TwoBars, ACatchBySecondBarSwingsAgainFromThere) {
+    PlayToTheAim();
+    const CharacterController* thrown = g.stage()->CurrentCharacter();
+    ThrowToBarOne();
+    CharacterController* caught = g.stage()->CurrentCharacter();
+    ASSERT_NE(caught, nullptr);
+    EXPECT_NE(caught, thrown) << "a catch makes a new character";
+    EXPECT_EQ(caught->transform()->parent(), Bar(1)->transform());
+    EXPECT_TRUE(caught->FullSpeed);
+    EXPECT_FALSE(caught->Fly);
+    EXPECT_NEAR(Vector3::Distance(caught->transform()->position(),
+                                  Bar(1)->HorizontalBarCenter()->position()),
+                Stage::CATCH_RADIUS, 1e-3);
+    EXPECT_EQ(g.stage()->saveHorizontalBarNumber, 1);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::None) << "between the catch and the aim";
+    EXPECT_EQ(g.stage()->flyTime, 0);
+
+    // The glide to bar 1's view, then the aim again, from bar 1.
+    ASSERT_TRUE(g.RunUntilStep(GameStep::FlyReady, 2));
+    EXPECT_EQ(g.stageSteps().back(), "Ready_1");
+    EXPECT_LT(Vector3::Distance(engine::Camera::main()->transform()->position(),
+                                Bar(1)->FlyReadyCameraViewPosition()),
+              1e-3);
+    EXPECT_TRUE(g.attempts().empty()) << "the attempt goes on";
+    EXPECT_EQ(g.stage()->attempt().barsReached, (std::vector<int>{0, 1}));
+}
+
+TEST_F(TwoBars, AFailureFromTheSecondBarIsRetriedFromThereAfterARewardedVideo) {
+    AdMediationBridge::instance()->provider = std::make_shared<PayingAds>();
+    PlayToTheAim();
+    ThrowToBarOne();
+    FailFromBarOne();
+    EXPECT_EQ(g.attempts().back()["result"], "failure");
+    EXPECT_EQ(g.attempts().back()["barsReached"], nlohmann::json::array({0, 1}));
+
+    // RETRY: the video pays, the attempt starts again on bar 1 with the camera at its view.
+    g.TapNow(kResultRetry.x, kResultRetry.y);
+    EXPECT_EQ(g.stage()->CurrentHorizontalNumber(), 1);
+    EXPECT_EQ(g.stage()->attempt().barsReached, (std::vector<int>{1}));
+    ASSERT_NE(g.stage()->CurrentCharacter(), nullptr);
+    EXPECT_EQ(g.stage()->CurrentCharacter()->transform()->parent(), Bar(1)->transform());
+    EXPECT_LT(Vector3::Distance(engine::Camera::main()->transform()->position(),
+                                Bar(1)->FlyReadyCameraViewPosition()),
+              1e-3);
+    ASSERT_TRUE(g.RunUntilStep(GameStep::FlyReady, 0.1f));
+    EXPECT_TRUE(g.stage()->CurrentCharacter()->FullSpeed);
+    const auto retry = std::find_if(g.events.begin(), g.events.end(),
+                                    [](const auto& e) { return e.first == "Retry"; });
+    ASSERT_NE(retry, g.events.end());
+    EXPECT_EQ(retry->second["StageNo"], std::to_string(kStageNo));
+    EXPECT_EQ(retry->second["BarNo"], "1");
+}
+
+TEST_F(TwoBars, AVideoThatDoesNotPayLeavesTheFailureAsItIs) {
+    PlayToTheAim();  // no ad service: every video answers 0
+    ThrowToBarOne();
+    FailFromBarOne();
+    const CharacterController* failed = g.stage()->CurrentCharacter();
+    g.TapNow(kResultRetry.x, kResultRetry.y);
+    g.RunFor(0.5f);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Result);
+    EXPECT_EQ(g.stage()->CurrentCharacter(), failed);
+}
+
+TEST_F(TwoBars, AStageBarTakesNoCharacterOnceTheFlightHasEnded) {
+    PlayToTheAim();
+    ThrowToBarOne();
+    FailFromBarOne();
+    // Bar 0 is not the bar the character hangs on: only the ended flight refuses it. A score
+    // board's step bar (a negative number) takes the character all the same: its catches come
+    // after the goal has ended the flight.
+    HorizontalBar* first = Bar(0);
+    EXPECT_FALSE(g.game()->HorizontalBarEnter(first, 0));
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Result);
+    EXPECT_EQ(g.stage()->CurrentHorizontalNumber(), 1);
+    first->SetBarNumber(-2);
+    EXPECT_TRUE(g.game()->HorizontalBarEnter(first, 0));
+    EXPECT_EQ(g.stage()->CurrentHorizontalNumber(), -2);
+    EXPECT_EQ(g.stage()->CurrentCharacter()->transform()->parent(), first->transform());
+}
+
+TEST_F(TwoBars, AReloadDuringTheWaitAfterACatchDropsTheOldStagesSettle) {
+    PlayToTheAim();
+    Bar(1)->enterDelay = 1;
+    ThrowToBarOne();
+    g.RunFor(0.3f);
+    ASSERT_EQ(g.ui()->currentStep(), GameStep::None) << "still waiting on bar 1";
+    g.game()->LoadStage();
+    ASSERT_EQ(g.ui()->currentStep(), GameStep::Lobby);
+    g.RunFor(2);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Lobby) << "the old stage's settle ran";
+    EXPECT_EQ(g.stage()->CurrentHorizontalNumber(), 0);
+}
+
+}  // namespace
