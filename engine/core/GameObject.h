@@ -24,6 +24,9 @@ public:
     Transform* transform() const { return transform_; }
     Scene* scene() const { return scene_; }
 
+    /// Renaming changes the paths that lead through this object (see Transform::Find).
+    void SetName(std::string name) override;
+
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
