@@ -53,6 +53,7 @@ void GameObject::SetActive(bool value) {
 void GameObject::Attach(Component* c, uint32_t hookMask) {
     c->gameObject_ = this;
     c->engineState.hookMask = hookMask;
+    hookMask_ |= hookMask;
     components_.push_back(c);
     if (scene_) scene_->OnComponentAdded(c);
 }

@@ -85,6 +85,9 @@ public:
     T* GetComponentInParent(bool includeInactive = false) const;
 
     const std::vector<Component*>& components() const { return components_; }
+    /// The HookBits of its components together, so that the physics world passes over objects
+    /// that hear no contacts without visiting their components.
+    uint32_t hookMask() const { return hookMask_; }
 
     /// Set by DontDestroyOnLoad on a root: it survives Scene::UnloadAllExceptPersistent.
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
@@ -102,6 +105,7 @@ private:
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<Component*> components_;  // [0] is the Transform
+    uint32_t hookMask_ = 0;               // recounted when a component goes
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
