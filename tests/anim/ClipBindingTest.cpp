@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         RebindCase{"Unchanged", [](Rig&) {}, true, false},
         RebindCase{"TargetRenamed", [](Rig& r) { r.hand->SetName("Palm"); }, false, false},
         RebindCase{"AncestorRenamed", [](Rig& r) { r.arm->SetName("Wing"); }, false, false},
-        RebindCase{"TargetMovedOut",
-                   [](Rig& r) { r.hand->transform()->SetParent(nullptr, false); }, false, false},
+        RebindCase{"TargetMovedOut", [](Rig& r) { r.hand->transform()->SetParent(nullptr, false); },
+                   false, false},
         RebindCase{"TargetDestroyed",
                    [](Rig& r) {
                        DestroyImmediate(r.hand);
