@@ -1,5 +1,6 @@
-// Replaces the global operator new of the anim test binary with one that counts, then allocates
-// as usual. Deletes go straight to free.
+// Replaces the global operator new of the anim test binary with one that counts and then
+// allocates as usual. Only the plain form is replaced (with its deletes): it is the one the
+// standard containers use, and the library's own array and nothrow forms go through it.
 
 #include "tests/anim/AllocationCount.h"
 
@@ -9,14 +10,6 @@
 
 namespace {
 std::atomic<long long> g_count{0};
-
-void* Counted(size_t n, size_t alignment = 0) {
-    g_count.fetch_add(1, std::memory_order_relaxed);
-    if (n == 0) n = 1;
-    void* p = alignment ? std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment)
-                        : std::malloc(n);
-    return p;
-}
 }  // namespace
 
 long long anim_test::AllocationCount() {
@@ -24,46 +17,13 @@ long long anim_test::AllocationCount() {
 }
 
 void* operator new(size_t n) {
-    if (void* p = Counted(n)) return p;
+    g_count.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-    return operator new(n);
-}
-void* operator new(size_t n, std::align_val_t a) {
-    if (void* p = Counted(n, static_cast<size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n, std::align_val_t a) {
-    return operator new(n, a);
-}
-void* operator new(size_t n, const std::nothrow_t&) noexcept {
-    return Counted(n);
-}
-void* operator new[](size_t n, const std::nothrow_t&) noexcept {
-    return Counted(n);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
 void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t, std::align_val_t) noexcept {
     std::free(p);
 }

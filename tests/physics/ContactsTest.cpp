@@ -125,16 +125,27 @@ TEST_F(PhysicsTest, DisabledComponentsStillHearContacts) {
     EXPECT_EQ(log->Count("CollisionEnter"), 1);
 }
 
-TEST_F(PhysicsTest, ChildCollidersReportToTheirBodysObjectToo) {
-    Floor();
+/// A body whose one collider, a sphere of radius 0.25, is on a child object half a unit below.
+struct Footed {
+    GameObject* body;
+    GameObject* foot;
+    SphereCollider* sphere;
+};
+Footed BodyOnAFoot(const Vector3& position) {
     GameObject* body = GameObject::Create("Body");
-    body->transform()->SetPosition({0, 2, 0});
+    body->transform()->SetPosition(position);
     body->AddComponent<Rigidbody>();
     GameObject* foot = GameObject::Create("Foot");
     foot->transform()->SetParent(body->transform(), false);
     foot->transform()->SetLocalPosition({0, -0.5f, 0});
     auto* sphere = foot->AddComponent<SphereCollider>();
     sphere->SetRadius(0.25f);
+    return {body, foot, sphere};
+}
+
+TEST_F(PhysicsTest, ChildCollidersReportToTheirBodysObjectToo) {
+    Floor();
+    auto [body, foot, sphere] = BodyOnAFoot({0, 2, 0});
     EXPECT_EQ(sphere->attachedRigidbody(), body->GetComponent<Rigidbody>());
     auto* bodyLog = body->AddComponent<HookLog>();
     auto* footLog = foot->AddComponent<HookLog>();
@@ -295,7 +306,23 @@ struct BounceCase {
     float minRise, maxRise;  // highest point after the first bounce, from a 2-unit drop
 };
 
-class Bounce : public PhysicsTest, public ::testing::WithParamInterface<BounceCase> {};
+class BounceTest : public PhysicsTest {
+protected:
+    /// Steps 150 times and gives the highest a ball of radius 0.5 rose above the floor after its
+    /// first contact (world units).
+    float HighestAfterFirstContact(GameObject* ball) {
+        auto* log = ball->AddComponent<HookLog>();
+        float top = 0;
+        for (int i = 0; i < 150; ++i) {
+            Step();
+            if (log->Count("CollisionEnter") > 0)
+                top = std::max(top, ball->transform()->position().y - 0.5f);
+        }
+        return top;
+    }
+};
+
+class Bounce : public BounceTest, public ::testing::WithParamInterface<BounceCase> {};
 
 // The floor has bounciness 0; the stronger combine mode of the two decides.
 TEST_P(Bounce, FollowsTheCombinedBounciness) {
@@ -309,13 +336,7 @@ TEST_P(Bounce, FollowsTheCombinedBounciness) {
     bm.bounciness = c.ballBounce;
     bm.bounceCombine = c.ballCombine;
     ball->GetComponent<SphereCollider>()->SetMaterial(bm);
-    auto* log = ball->AddComponent<HookLog>();
-    float top = 0;
-    for (int i = 0; i < 150; ++i) {
-        Step();
-        if (log->Count("CollisionEnter") > 0)
-            top = std::max(top, ball->transform()->position().y - 0.5f);
-    }
+    const float top = HighestAfterFirstContact(ball);
     EXPECT_GE(top, c.minRise);
     EXPECT_LE(top, c.maxRise);
 }
@@ -332,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Given { WhileDisabled, OnTheSecondColliderOfABody };
 
-class BouncyMaterial : public PhysicsTest, public ::testing::WithParamInterface<Given> {};
+class BouncyMaterial : public BounceTest, public ::testing::WithParamInterface<Given> {};
 
 // Colliders of the default material meet without the material callback; a material given any
 // other way than on a collider already in the world must still reach every contact.
@@ -344,30 +365,19 @@ TEST_P(BouncyMaterial, CountsHoweverItIsGiven) {
     GameObject* ball = GameObject::Create("Ball");
     ball->transform()->SetPosition({0, 2.5f, 0});
     ball->AddComponent<Rigidbody>();
-    if (GetParam() == Given::WhileDisabled) {
-        auto* sphere = ball->AddComponent<SphereCollider>();
-        sphere->SetEnabled(false);
-        sphere->SetMaterial(bouncy);
-        sphere->SetEnabled(true);
-    } else {
-        auto* top = ball->AddComponent<SphereCollider>();  // default material, first in the body
-        top->SetRadius(0.1f);
-        top->SetCenter({0, 1, 0});
-        GameObject* foot = GameObject::Create("Foot");
-        foot->transform()->SetParent(ball->transform(), false);
-        auto* sphere = foot->AddComponent<SphereCollider>();
-        sphere->SetEnabled(false);
-        sphere->SetMaterial(bouncy);
-        sphere->SetEnabled(true);
+    GameObject* holder = ball;
+    if (GetParam() == Given::OnTheSecondColliderOfABody) {
+        auto* head = ball->AddComponent<SphereCollider>();  // default material, first in the body
+        head->SetRadius(0.1f);
+        head->SetCenter({0, 1, 0});
+        holder = GameObject::Create("Foot");
+        holder->transform()->SetParent(ball->transform(), false);
     }
-    auto* log = ball->AddComponent<HookLog>();
-    float top = 0;
-    for (int i = 0; i < 150; ++i) {
-        Step();
-        if (log->Count("CollisionEnter") > 0)
-            top = std::max(top, ball->transform()->position().y - 0.5f);
-    }
-    EXPECT_GE(top, 1.5f);
+    auto* sphere = holder->AddComponent<SphereCollider>();
+    sphere->SetEnabled(false);
+    sphere->SetMaterial(bouncy);  // out of the world: it takes the material as it goes back in
+    sphere->SetEnabled(true);
+    EXPECT_GE(HighestAfterFirstContact(ball), 1.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BouncyMaterial,
@@ -532,13 +542,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PhysicsTest, OneSideHearingGetsTheWholeCollision) {
     // Only the body's object listens, to stays alone; the collider is on a child object.
     Floor();
-    GameObject* body = GameObject::Create("Body");
-    body->transform()->SetPosition({0, 0.7f, 0});
-    body->AddComponent<Rigidbody>();
-    GameObject* foot = GameObject::Create("Foot");
-    foot->transform()->SetParent(body->transform(), false);
-    foot->transform()->SetLocalPosition({0, -0.5f, 0});
-    foot->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    GameObject* body = BodyOnAFoot({0, 0.7f, 0}).body;
     struct StayLog final : Component {
         std::vector<int> contacts;
         std::vector<Vector3> normals;
