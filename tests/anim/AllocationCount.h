@@ -1,5 +1,5 @@
 #pragma once
-// Heap allocations made so far by this test binary through operator new, for checks that
+// Heap allocations made so far by this test binary (operator new in every form), for checks that
 // a steady-state frame allocates nothing.
 
 namespace anim_test {
