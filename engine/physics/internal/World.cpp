@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
@@ -195,7 +196,10 @@ World::World(const PhysicsSettings& settings)
     btContactSolverInfo& info = dynamics_->getSolverInfo();
     info.m_numIterations = settings_.solverIterations;
     info.m_restitutionVelocityThreshold = settings_.bounceThreshold;
-    gContactAddedCallback = &CombineMaterials;
+    // Bullet's material callback is one global of the library, the same for every world: set
+    // once, so worlds made on several runtimes' threads never write it while another steps.
+    static std::once_flag materialCallback;
+    std::call_once(materialCallback, [] { gContactAddedCallback = &CombineMaterials; });
 }
 
 World::~World() {
