@@ -189,7 +189,10 @@ bool Settings::Load(const std::filesystem::path& file) {
         ok = false;
     }
 
-    for (const auto& [key, value] : root.items()) {
+    for (const auto& item : root.items()) {
+        // A named reference, not a structured binding: C++20 lets lambdas capture bindings, but
+        // clang 14 does not implement it yet.
+        const std::string& key = item.key();
         const bool known = std::any_of(std::begin(kRules), std::end(kRules),
                                        [&](const KeyRule& r) { return key == r.key; });
         if (!known) Log::Warning("settings: {}: unknown key '{}' ignored", fileName, key);
