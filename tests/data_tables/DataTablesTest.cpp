@@ -150,6 +150,11 @@ TEST(DataTablesLoad, ErrorTexts) {
          "column \"Value\": \"three\" is not an integer", K::DataError, 2, 2},
         {"no stages", &DataTables::LoadStage, kStageHeader, "the stage table has no stages",
          K::DataError, 0, 0},
+        {"rows left after a blank line", &DataTables::LoadCharacter,
+         "No,Prefab,Image\n0,A,A\n\n1,B,B\n2,C,C\n",
+         "a blank line (or an empty first cell) ends the table here: the 2 rows after it are "
+         "ignored",
+         K::Warning, 3, 0},
     };
     for (const Case& c : cases) {
         const CsvTable table = csv::ParseData(c.content);
@@ -163,6 +168,61 @@ TEST(DataTablesLoad, ErrorTexts) {
         EXPECT_EQ(p.line, c.line) << c.name;
         EXPECT_EQ(p.column, c.column) << c.name;
     }
+}
+
+TEST(DataTablesLoad, RowNumbersAboveTheLimitAreDataErrors) {
+    // Taken as they stand, such numbers would have the game count billions of stages.
+    struct Case {
+        const char* name;
+        void (DataTables::*load)(const CsvTable*, const TableProblemSink&);
+        std::string content;  // a good row 0 or 1, then the row with a number past the limit
+        int column;
+        int (*count)(const DataTables&);
+    };
+    const Case cases[] = {
+        {"stage", &DataTables::LoadStage,
+         std::string(kStageHeader) + "1,01,A,N,P,I,0\n2147483647,01,B,N,P,I,0\n", 1,
+         [](const DataTables& t) { return t.MaxStageCount(); }},
+        {"character", &DataTables::LoadCharacter, "No,Prefab,Image\n0,A,A\n100000000,B,B\n", 1,
+         [](const DataTables& t) { return t.CharacterCount(); }},
+        {"bar skin", &DataTables::LoadHorizontalBar,
+         "No,Price,Prefab,Image\n0,0,A,A\n100001,5,B,B\n", 1,
+         [](const DataTables& t) { return t.HorizontalbarCount(); }},
+        {"trail", &DataTables::LoadTrailEffect,
+         "Type,LeftFootTrail,RightFootTrail,LeftHandTrail,RightHandTrail,LeftFootEffect,"
+         "RightFootEffect,LeftHandEffect,RightHandEffect,HipEffect,ChestEffect,BackEffect,"
+         "FaceEffect,HeadEffect,ImageName,Price\n"
+         "0,N,N,N,N,N,N,N,N,N,N,N,N,N,I,0\n999999,N,N,N,N,N,N,N,N,N,N,N,N,N,I,0\n",
+         1, [](const DataTables& t) { return t.TrailEffectCount(); }},
+        {"bathroom item", &DataTables::LoadBathRoom,
+         "ItemType,No,Cost,ImageName,ImageSize,ImagePosX,ImagePosY\n"
+         "0,1,0,A,1,0,0\n0,2000000,0,B,1,0,0\n",
+         2, [](const DataTables& t) { return t.GetBathRoomItemCount(BathRoomItemType::Wall); }},
+        {"score-board reward", &DataTables::LoadStageClearReward,
+         "Type,1,2,3,4,5,6,7,8\n0,1,2,3,4,5,6,7,8\n123456789,1,1,1,1,1,1,1,1\n", 1,
+         [](const DataTables& t) { return t.stageClearRewardDictionary.Count(); }},
+    };
+    for (const Case& c : cases) {
+        const CsvTable table = csv::ParseData(c.content);
+        DataTables tables;
+        Problems problems;
+        (tables.*c.load)(&table, problems.sink());
+        ASSERT_EQ(problems.list.size(), 1u) << c.name;
+        EXPECT_EQ(problems.list[0].kind, TableProblem::Kind::DataError) << c.name;
+        EXPECT_EQ(problems.list[0].line, 3) << c.name;
+        EXPECT_EQ(problems.list[0].column, c.column) << c.name;
+        EXPECT_NE(problems.list[0].message.find("is above 100000, the highest row number"),
+                  std::string::npos)
+            << problems.list[0].message;
+        EXPECT_EQ(c.count(tables), 1) << c.name;  // the good row alone
+    }
+    // The limit itself is still a row number.
+    const CsvTable last = csv::ParseData("No,Prefab,Image\n100000,A,A\n");
+    DataTables tables;
+    Problems problems;
+    tables.LoadCharacter(&last, problems.sink());
+    EXPECT_TRUE(problems.list.empty());
+    EXPECT_EQ(tables.CharacterCount(), 1);
 }
 
 TEST(DataTablesLoad, FirstRowWinsAndBadRowsAreSkipped) {
@@ -294,8 +354,13 @@ TEST(DataTablesDraw, ScoreBoardMultiplierChances) {
         double p3, p4, p5;  // expected shares
     };
     const Case cases[] = {
-        {50, 30, 0.5, 0.3, 0.2}, {100, 0, 1.0, 0.0, 0.0}, {0, 0, 0.0, 0.0, 1.0},
-        {0, 100, 0.0, 1.0, 0.0}, {20, 20, 0.2, 0.2, 0.6},
+        {50, 30, 0.5, 0.3, 0.2},
+        {100, 0, 1.0, 0.0, 0.0},
+        {0, 0, 0.0, 0.0, 1.0},
+        {0, 100, 0.0, 1.0, 0.0},
+        {20, 20, 0.2, 0.2, 0.6},
+        // Ratios far out of range add up without wrapping: x3 then x4 takes every other draw.
+        {50, INT32_MAX, 0.5, 0.5, 0.0},
     };
     constexpr int kDraws = 100000;
     for (const Case& c : cases) {
