@@ -51,8 +51,8 @@ void RunSave(std::string_view input) {
     // The stored value equals the record after the load saved it.
     UserData reread;
     std::string error;
-    FUZZ_CHECK(UserDataCodec::Decode(preferences.GetString(GAME_DATA_KEY), kCipherKey, reread,
-                                     error));
+    FUZZ_CHECK(
+        UserDataCodec::Decode(preferences.GetString(GAME_DATA_KEY), kCipherKey, reread, error));
     FUZZ_CHECK(reread == data);
 }
 

@@ -29,8 +29,6 @@ void CheckNumberText(const CsvCell& cell) {
     }
 }
 
-using Loader = void (DataTables::*)(const CsvTable*, const TableProblemSink&);
-
 // Loads one table as the game does, then asks it everything the game may ask.
 void LoadAndAsk(std::string_view input, Loader load) {
     const CsvTable table = csv::ParseData(csv::DecodeBytes(input).text);
@@ -70,13 +68,13 @@ void LoadAndAsk(std::string_view input, Loader load) {
     }
 }
 
-void RunTable(std::string_view name, Loader load, std::string_view input) {
+}  // namespace
+
+void RunTable(std::string_view table, Loader load, std::string_view input) {
     LoadAndAsk(input, load);
-    const DataCheckResult checked = CheckTableBytes(name, input, {{}, {}, false});
+    const DataCheckResult checked = CheckTableBytes(table, input, {{}, {}, false});
     FUZZ_CHECK(checked.tablesRead == 1);
 }
-
-}  // namespace
 
 void RunCsvReader(std::string_view input) {
     const csv::DecodedText decoded = csv::DecodeBytes(input);
@@ -98,28 +96,6 @@ void RunCsvReader(std::string_view input) {
     FUZZ_CHECK((table.endLine == 0) == (table.ignoredRows == 0));
     FUZZ_CHECK(csv::ParseDataOrdered(decoded.text).size() == table.rows.size());
     FUZZ_CHECK(csv::ParseDataRaw(decoded.text).rows.size() == table.rows.size());
-}
-
-void RunTableCommon(std::string_view input) {
-    RunTable(table_files::Common, &DataTables::LoadCommon, input);
-}
-void RunTableStage(std::string_view input) {
-    RunTable(table_files::Stage, &DataTables::LoadStage, input);
-}
-void RunTableCharacter(std::string_view input) {
-    RunTable(table_files::Character, &DataTables::LoadCharacter, input);
-}
-void RunTableHorizontalBar(std::string_view input) {
-    RunTable(table_files::HorizontalBar, &DataTables::LoadHorizontalBar, input);
-}
-void RunTableTrailEffect(std::string_view input) {
-    RunTable(table_files::TrailEffect, &DataTables::LoadTrailEffect, input);
-}
-void RunTableBathRoom(std::string_view input) {
-    RunTable(table_files::BathRoom, &DataTables::LoadBathRoom, input);
-}
-void RunTableStageClearReward(std::string_view input) {
-    RunTable(table_files::StageClearReward, &DataTables::LoadStageClearReward, input);
 }
 
 }  // namespace fuzz

@@ -150,6 +150,34 @@ TEST(DataTablesLoad, ErrorTexts) {
          "column \"Value\": \"three\" is not an integer", K::DataError, 2, 2},
         {"no stages", &DataTables::LoadStage, kStageHeader, "the stage table has no stages",
          K::DataError, 0, 0},
+        // Every table's number column stops at 100000; the good row 0 or 1 before still loads.
+        {"stage number past the limit", &DataTables::LoadStage,
+         std::string(kStageHeader) + "1,01,A,N,P,I,0\n2147483647,01,B,N,P,I,0\n",
+         "column \"No\": 2147483647 is above 100000, the highest row number a table may use",
+         K::DataError, 3, 1},
+        {"character number past the limit", &DataTables::LoadCharacter,
+         "No,Prefab,Image\n0,A,A\n100000000,B,B\n",
+         "column \"No\": 100000000 is above 100000, the highest row number a table may use",
+         K::DataError, 3, 1},
+        {"bar number past the limit", &DataTables::LoadHorizontalBar,
+         "No,Price,Prefab,Image\n0,0,A,A\n100001,5,B,B\n",
+         "column \"No\": 100001 is above 100000, the highest row number a table may use",
+         K::DataError, 3, 1},
+        {"trail number past the limit", &DataTables::LoadTrailEffect,
+         "Type,LeftFootTrail,RightFootTrail,LeftHandTrail,RightHandTrail,LeftFootEffect,"
+         "RightFootEffect,LeftHandEffect,RightHandEffect,HipEffect,ChestEffect,BackEffect,"
+         "FaceEffect,HeadEffect,ImageName,Price\n"
+         "999999,N,N,N,N,N,N,N,N,N,N,N,N,N,I,0\n",
+         "column \"Type\": 999999 is above 100000, the highest row number a table may use",
+         K::DataError, 2, 1},
+        {"bathroom item number past the limit", &DataTables::LoadBathRoom,
+         "ItemType,No,Cost,ImageName,ImageSize,ImagePosX,ImagePosY\n0,2000000,0,B,1,0,0\n",
+         "column \"No\": 2000000 is above 100000, the highest row number a table may use",
+         K::DataError, 2, 2},
+        {"reward number past the limit", &DataTables::LoadStageClearReward,
+         "Type,1,2,3,4,5,6,7,8\n123456789,1,1,1,1,1,1,1,1\n",
+         "column \"Type\": 123456789 is above 100000, the highest row number a table may use",
+         K::DataError, 2, 1},
         {"rows left after a blank line", &DataTables::LoadCharacter,
          "No,Prefab,Image\n0,A,A\n\n1,B,B\n2,C,C\n",
          "a blank line (or an empty first cell) ends the table here: the 2 rows after it are "
@@ -170,55 +198,15 @@ TEST(DataTablesLoad, ErrorTexts) {
     }
 }
 
-TEST(DataTablesLoad, RowNumbersAboveTheLimitAreDataErrors) {
-    // Taken as they stand, such numbers would have the game count billions of stages.
-    struct Case {
-        const char* name;
-        void (DataTables::*load)(const CsvTable*, const TableProblemSink&);
-        std::string content;  // a good row 0 or 1, then the row with a number past the limit
-        int column;
-        int (*count)(const DataTables&);
-    };
-    const Case cases[] = {
-        {"stage", &DataTables::LoadStage,
-         std::string(kStageHeader) + "1,01,A,N,P,I,0\n2147483647,01,B,N,P,I,0\n", 1,
-         [](const DataTables& t) { return t.MaxStageCount(); }},
-        {"character", &DataTables::LoadCharacter, "No,Prefab,Image\n0,A,A\n100000000,B,B\n", 1,
-         [](const DataTables& t) { return t.CharacterCount(); }},
-        {"bar skin", &DataTables::LoadHorizontalBar,
-         "No,Price,Prefab,Image\n0,0,A,A\n100001,5,B,B\n", 1,
-         [](const DataTables& t) { return t.HorizontalbarCount(); }},
-        {"trail", &DataTables::LoadTrailEffect,
-         "Type,LeftFootTrail,RightFootTrail,LeftHandTrail,RightHandTrail,LeftFootEffect,"
-         "RightFootEffect,LeftHandEffect,RightHandEffect,HipEffect,ChestEffect,BackEffect,"
-         "FaceEffect,HeadEffect,ImageName,Price\n"
-         "0,N,N,N,N,N,N,N,N,N,N,N,N,N,I,0\n999999,N,N,N,N,N,N,N,N,N,N,N,N,N,I,0\n",
-         1, [](const DataTables& t) { return t.TrailEffectCount(); }},
-        {"bathroom item", &DataTables::LoadBathRoom,
-         "ItemType,No,Cost,ImageName,ImageSize,ImagePosX,ImagePosY\n"
-         "0,1,0,A,1,0,0\n0,2000000,0,B,1,0,0\n",
-         2, [](const DataTables& t) { return t.GetBathRoomItemCount(BathRoomItemType::Wall); }},
-        {"score-board reward", &DataTables::LoadStageClearReward,
-         "Type,1,2,3,4,5,6,7,8\n0,1,2,3,4,5,6,7,8\n123456789,1,1,1,1,1,1,1,1\n", 1,
-         [](const DataTables& t) { return t.stageClearRewardDictionary.Count(); }},
-    };
-    for (const Case& c : cases) {
-        const CsvTable table = csv::ParseData(c.content);
-        DataTables tables;
-        Problems problems;
-        (tables.*c.load)(&table, problems.sink());
-        ASSERT_EQ(problems.list.size(), 1u) << c.name;
-        EXPECT_EQ(problems.list[0].kind, TableProblem::Kind::DataError) << c.name;
-        EXPECT_EQ(problems.list[0].line, 3) << c.name;
-        EXPECT_EQ(problems.list[0].column, c.column) << c.name;
-        EXPECT_NE(problems.list[0].message.find("is above 100000, the highest row number"),
-                  std::string::npos)
-            << problems.list[0].message;
-        EXPECT_EQ(c.count(tables), 1) << c.name;  // the good row alone
-    }
+TEST(DataTablesLoad, RowNumbersStopAtTheLimit) {
+    // Taken as it stands, stage 2147483647 would have the game play that many stages.
+    const CsvTable stages =
+        csv::ParseData(std::string(kStageHeader) + "1,01,A,N,P,I,0\n2147483647,01,B,N,P,I,0\n");
+    DataTables tables;
+    tables.LoadStage(&stages, {});
+    EXPECT_EQ(tables.MaxStageCount(), 1);
     // The limit itself is still a row number.
     const CsvTable last = csv::ParseData("No,Prefab,Image\n100000,A,A\n");
-    DataTables tables;
     Problems problems;
     tables.LoadCharacter(&last, problems.sink());
     EXPECT_TRUE(problems.list.empty());

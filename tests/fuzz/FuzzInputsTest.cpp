@@ -59,17 +59,14 @@ TEST_P(FuzzInputs, KeptInputsRunCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, testing::ValuesIn(TargetNames()),
-                         [](const testing::TestParamInfo<std::string>& row) {
-                             return row.param;
-                         });
+                         [](const testing::TestParamInfo<std::string>& row) { return row.param; });
 
 TEST(FuzzInputFolders, EachBelongsToATarget) {
     // A folder without a target would build no fuzz binary and replay nothing.
     for (const char* kind : {"corpus", "regressions"}) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(kFuzz / kind, ec)) {
-            EXPECT_NE(fuzz::FindTarget(entry.path().filename().string()), nullptr)
-                << entry.path();
+            EXPECT_NE(fuzz::FindTarget(entry.path().filename().string()), nullptr) << entry.path();
         }
     }
 }
