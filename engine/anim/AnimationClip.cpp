@@ -5,6 +5,7 @@
 #include <sstream>
 #include <typeindex>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -133,12 +134,15 @@ void BlendPoses(const std::vector<PoseSample>& a, const std::vector<PoseSample>&
 
 // ---- Asset files -------------------------------------------------------------------------------
 std::unique_ptr<AnimationClip> ParseAnimationClip(std::string_view text, const std::string& file) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     auto fail = [&](const std::string& field, const std::string& what) {
         Log::Error("Animation clip {}: field \"{}\": {}", file, field, what);
         return nullptr;
     };
-    if (j.is_discarded() || !j.is_object()) return fail("", "not a JSON object");
+    JsonError error;
+    const std::optional<nlohmann::json> doc = ParseJson(text, error);
+    if (!doc) return fail("", "invalid JSON: " + error.Describe());
+    const nlohmann::json& j = *doc;
+    if (!j.is_object()) return fail("", "not a JSON object");
     auto clip = std::make_unique<AnimationClip>();
     if (auto it = j.find("length"); it != j.end()) {
         if (!it->is_number() || it->get<float>() <= 0) return fail("length", "a positive number");

@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <utility>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Resources.h"
@@ -28,12 +29,15 @@ int AnimatorController::FindParameter(std::string_view name) const {
 
 std::unique_ptr<AnimatorController> ParseAnimatorController(std::string_view text,
                                                             const std::string& file) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     auto fail = [&](const std::string& field, const std::string& what) {
         Log::Error("Animator controller {}: field \"{}\": {}", file, field, what);
         return nullptr;
     };
-    if (j.is_discarded() || !j.is_object()) return fail("", "not a JSON object");
+    JsonError error;
+    const std::optional<nlohmann::json> doc = ParseJson(text, error);
+    if (!doc) return fail("", "invalid JSON: " + error.Describe());
+    const nlohmann::json& j = *doc;
+    if (!j.is_object()) return fail("", "not a JSON object");
     auto c = std::make_unique<AnimatorController>();
     static const char* kTypes[] = {"Float", "Int", "Bool", "Trigger"};
     static const char* kModes[] = {"If", "IfNot", "Greater", "Less", "Equals", "NotEqual"};
