@@ -13,32 +13,33 @@ int Attempt::LastBar() const {
 
 namespace {
 
-/// Reads one entry; on a bad field returns its name and what it should be.
+/// Reads one entry; when it is bad, returns ".field: what it should be" (or ": ..." for the
+/// whole entry).
 std::optional<std::string> ReadEntry(const json& j, Attempt& a) {
-    if (!j.is_object()) return "expected an object";
+    if (!j.is_object()) return ": expected an object";
     if (!j.contains("stage") || !j["stage"].is_number_integer())
-        return "stage: expected a stage number";
+        return ".stage: expected a stage number";
     a.stage = j["stage"].get<int>();
     const auto bars = j.find("barsReached");
-    if (bars == j.end() || !bars->is_array()) return "barsReached: expected a list of bar indices";
+    if (bars == j.end() || !bars->is_array()) return ".barsReached: expected a list of bar indices";
     for (const json& b : *bars) {
         if (!b.is_number_integer() || b.get<int>() < 0)
-            return "barsReached: expected bar indices, 0 or more";
+            return ".barsReached: expected bar indices, 0 or more";
         a.barsReached.push_back(b.get<int>());
     }
     const auto resultField = j.find("result");
     const std::string result = resultField != j.end() && resultField->is_string()
                                    ? resultField->get<std::string>()
                                    : std::string();
-    if (result != "success" && result != "failure") return "result: expected success or failure";
+    if (result != "success" && result != "failure") return ".result: expected success or failure";
     a.success = result == "success";
-    if (!j.contains("reason") || !j["reason"].is_string()) return "reason: expected a word";
+    if (!j.contains("reason") || !j["reason"].is_string()) return ".reason: expected a word";
     a.reason = j["reason"].get<std::string>();
     if (!j.contains("flightTime") || !j["flightTime"].is_number())
-        return "flightTime: expected seconds";
+        return ".flightTime: expected seconds";
     a.flightTime = j["flightTime"].get<double>();
     if (!j.contains("coins") || !j["coins"].is_number_integer())
-        return "coins: expected a whole number";
+        return ".coins: expected a whole number";
     a.coins = j["coins"].get<int>();
     return std::nullopt;
 }
@@ -59,7 +60,7 @@ Outcome AttemptFromReport(const json& report, int stage) {
     for (size_t i = 0; i < list->size(); ++i) {
         Attempt a;
         if (auto bad = ReadEntry((*list)[i], a)) {
-            out.problem = fmt::format("the run report's attempts[{}].{}", i, *bad);
+            out.problem = fmt::format("the run report's attempts[{}]{}", i, *bad);
             return out;
         }
         if (a.stage == stage) {
