@@ -1,6 +1,7 @@
 #include "app/GameRun.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "app/AppModules.h"
 #include "engine/base/Log.h"

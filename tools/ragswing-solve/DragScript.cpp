@@ -22,7 +22,7 @@ std::vector<ScriptedTouches::Event> DragEvents(const std::vector<Drag>& drags,
         events.push_back(e);
     };
     press(s.playSeconds, engine::PointerAction::Down, s.playButton);
-    press(s.playSeconds + 0.1, engine::PointerAction::Up, s.playButton);
+    press(s.playSeconds + s.playTapSeconds, engine::PointerAction::Up, s.playButton);
     double t = s.firstDragSeconds;
     for (const Drag& d : drags) {
         ScriptedTouches::Event e;

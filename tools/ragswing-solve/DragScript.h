@@ -28,10 +28,11 @@ struct Drag {
 struct DragScriptSettings {
     /// The screen the coordinates are in, pixels (the aiming's portrait screen).
     engine::Vector2 screen{540, 960};
-    /// The lobby's play button, pixels, and when it is tapped: seconds since the run started
-    /// (start-up reaches the lobby in about 1.5 s).
+    /// The lobby's play button, pixels; when it is pressed, seconds since the run started
+    /// (start-up reaches the lobby in about 1.5 s), and for how long, seconds.
     engine::Vector2 playButton{270, 200};
     double playSeconds = 2.0;
+    double playTapSeconds = 0.1;
     /// When the first drag presses, seconds since the run started (the stage is set up and the
     /// character swings).
     double firstDragSeconds = 4.0;

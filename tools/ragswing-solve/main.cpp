@@ -159,9 +159,7 @@ bool WriteText(const std::string& path, const std::string& text) {
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Solve(int argc, char** argv) {
     CLI::App app{"Plays the game's stages headless and searches for the drags that clear them.",
                  kTool};
     int stage = 0, soakRuns = 0, jobs = 0;
@@ -329,4 +327,14 @@ int main(int argc, char** argv) {
         written = WriteText(out, ReportJson(h, results, search.drags).dump(2) + "\n") && written;
     }
     return everyStageCleared && written ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Solve(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: fatal error: %s\n", kTool, e.what());
+        return 1;
+    }
 }
