@@ -159,7 +159,10 @@ World::World(const PhysicsSettings& settings)
     btContactSolverInfo& info = dynamics_->getSolverInfo();
     info.m_numIterations = settings_.solverIterations;
     info.m_restitutionVelocityThreshold = settings_.bounceThreshold;
-    gContactAddedCallback = &CombineMaterials;
+    // Bullet's contact hook is one global of the process, the same for every world: set once,
+    // so worlds made on several threads at once (the solver's) do not race on it.
+    static const bool contactHookSet = (gContactAddedCallback = &CombineMaterials, true);
+    (void)contactHookSet;
 }
 
 World::~World() {
