@@ -159,139 +159,122 @@ bool WriteText(const std::string& path, const std::string& text) {
     return false;
 }
 
-int Solve(int argc, char** argv) {
-    CLI::App app{"Plays the game's stages headless and searches for the drags that clear them.",
-                 kTool};
-    int stage = 0, soakRuns = 0, jobs = 0;
+/// What the command line asked for.
+struct Request {
+    int stage = 0;  ///< 0: not given
     bool all = false;
+    int soakRuns = 0;  ///< 0: no soak
+    int jobs = 0;
     unsigned seed = 1;
     std::string out, scriptOut, landscape, scriptsFrom, dataDir, logLevel = "error";
+    double maxGrowthMiB = 64;
     SearchSettings search;
     GameEvaluatorSettings game;
-    double maxGrowthMiB = 64;
-    auto* stageOption =
-        app.add_option("--stage", stage, "Solve this stage (with --soak: its random drags' stage)")
-            ->check(CLI::Range(1, 99999));
-    app.add_flag("--all", all, "Solve every stage of the stage table");
-    auto* soakOption = app.add_option("--soak", soakRuns, "Play RUNS attempts and watch the memory")
-                           ->check(CLI::Range(1, 1000000));
-    app.add_option("--jobs", jobs, "Worlds side by side on threads (default: the core count)")
+};
+
+/// Parses argv into `r`; the exit code to return at once, or nothing to go on.
+std::optional<int> ParseRequest(int argc, char** argv, Request& r) {
+    CLI::App app{"Plays the game's stages headless and searches for the drags that clear them.",
+                 kTool};
+    auto* stageOption = app.add_option("--stage", r.stage,
+                                       "Solve this stage (with --soak: its random drags' stage)")
+                            ->check(CLI::Range(1, 99999));
+    app.add_flag("--all", r.all, "Solve every stage of the stage table");
+    auto* soakOption =
+        app.add_option("--soak", r.soakRuns, "Play RUNS attempts and watch the memory")
+            ->check(CLI::Range(1, 1000000));
+    app.add_option("--jobs", r.jobs, "Worlds side by side on threads (default: the core count)")
         ->check(CLI::Range(1, 1024));
-    app.add_option("--seed", seed, "Seed of the search (default 1)");
-    auto* outOption = app.add_option("--out", out, "Write the JSON report to FILE");
+    app.add_option("--seed", r.seed, "Seed of the search (default 1)");
+    auto* outOption = app.add_option("--out", r.out, "Write the JSON report to FILE");
     auto* scriptOutOption =
-        app.add_option("--script-out", scriptOut, "Write the best drags' touch script to FILE");
-    app.add_option("--grid", search.grid, "Grid points per side of the coarse search (default 7)")
+        app.add_option("--script-out", r.scriptOut, "Write the best drags' touch script to FILE");
+    app.add_option("--grid", r.search.grid, "Grid points per side of the coarse search (default 7)")
         ->check(CLI::Range(2, 41));
-    app.add_option("--refine", search.refineRounds, "Rounds of refinement (default 4)")
+    app.add_option("--refine", r.search.refineRounds, "Rounds of refinement (default 4)")
         ->check(CLI::Range(0, 12));
-    app.add_option("--max-seconds", game.maxSeconds,
+    app.add_option("--max-seconds", r.game.maxSeconds,
                    "Game seconds an attempt may take (default 40)")
         ->check(CLI::Range(0.1, 3600.0));
-    app.add_option("--landscape", landscape,
+    app.add_option("--landscape", r.landscape,
                    "Play a synthetic landscape file instead of the game (tests, benchmarks)")
         ->check(CLI::ExistingFile);
     auto* scriptsFromOption =
-        app.add_option("--scripts-from", scriptsFrom,
+        app.add_option("--scripts-from", r.scriptsFrom,
                        "With --soak: replay this report's best drags every other run")
             ->check(CLI::ExistingFile);
-    app.add_option("--max-growth", maxGrowthMiB,
+    app.add_option("--max-growth", r.maxGrowthMiB,
                    "With --soak: MiB the resident memory may grow (default 64)")
         ->check(CLI::Range(0.0, 1e6));
-    app.add_option("--data-dir", dataDir,
+    app.add_option("--data-dir", r.dataDir,
                    "The runs' data folder (default: a fresh one, removed at the end)");
-    app.add_option("--log-level", logLevel, "The game's log: trace ... off (default error)")
+    app.add_option("--log-level", r.logLevel, "The game's log: trace ... off (default error)")
         ->check(CLI::IsMember({"trace", "debug", "info", "warning", "warn", "error", "off"},
                               CLI::ignore_case));
-    if (auto code = tool_cli::Parse(app, argc, argv)) return *code;
+    if (auto code = tool_cli::Parse(app, argc, argv)) return code;
     const bool soak = bool(*soakOption);
-    if (int(bool(*stageOption) && !soak) + int(all) + int(soak) != 1)
+    if (int(bool(*stageOption) && !soak) + int(r.all) + int(soak) != 1)
         return tool_cli::Usage(app, "give one of --stage N, --all or --soak RUNS");
     if (*scriptOutOption && (!*stageOption || soak))
         return tool_cli::Usage(app, "--script-out goes with --stage");
     if (*scriptsFromOption && !soak) return tool_cli::Usage(app, "--scripts-from goes with --soak");
     if (*outOption && soak) return tool_cli::Usage(app, "--out goes with --stage or --all");
-    search.seed = seed;
-    game.drags = search.drags;
+    r.search.seed = r.seed;
+    r.game.drags = r.search.drags;
+    return std::nullopt;
+}
 
-    // The evaluator: a synthetic landscape, or the game in this process.
-    std::unique_ptr<AttemptEvaluator> evaluator;
-    std::vector<int> stages;
-    std::string error;
-    ScratchDataDir scratch;
-    if (!landscape.empty()) {
-        auto l = LandscapeEvaluator::LoadFile(landscape, error);
-        if (!l) {
+/// Plays the soak's runs and says what the memory did; 1 when it grew too much.
+int RunSoak(const Request& request, int stage, AttemptEvaluator& evaluator, WorkerPool& pool) {
+    SoakSettings s;
+    s.runs = request.soakRuns;
+    s.stage = stage;
+    s.seed = request.seed;
+    s.drags = request.search.drags;
+    if (!request.scriptsFrom.empty()) {
+        std::string error;
+        auto solutions = SolutionsFromReport(request.scriptsFrom, error);
+        if (!solutions) {
             std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
             return 1;
         }
-        stages = l->Stages();
-        evaluator = std::make_unique<LandscapeEvaluator>(std::move(*l));
-    } else {
-        ragswing::AppOptions process;
-        process.logLevel = logLevel;
-        process.dataDir = dataDir;
-        if (dataDir.empty() && scratch.Make(error)) process.dataDir = scratch.path().string();
-        if (!error.empty() || !ragswing::PrepareProcess(process, error)) {
-            std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
-            return 1;
-        }
-        if (all) stages = TableStages(error);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
-            return 1;
-        }
-        evaluator = std::make_unique<GameEvaluator>(game);
+        s.solutions = std::move(*solutions);
     }
-    if (!all) stages = {*stageOption ? stage : 1};
-    WorkerPool pool(jobs);
-
-    if (soak) {
-        SoakSettings s;
-        s.runs = soakRuns;
-        s.stage = stages.front();
-        s.seed = seed;
-        s.drags = search.drags;
-        if (!scriptsFrom.empty()) {
-            auto solutions = SolutionsFromReport(scriptsFrom, error);
-            if (!solutions) {
-                std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
-                return 1;
-            }
-            s.solutions = std::move(*solutions);
-        }
-        std::printf("%s: soak of %d runs on %d workers (%zu solved stages replayed)\n", kTool,
-                    s.runs, pool.jobs(), s.solutions.size());
-        std::fflush(stdout);
-        const SoakResult r = Soak(*evaluator, pool, s);
-        const double startMiB = r.rssStartKiB / 1024.0, endMiB = r.rssEndKiB / 1024.0;
+    std::printf("%s: soak of %d runs on %d workers (%zu solved stages replayed)\n", kTool, s.runs,
+                pool.jobs(), s.solutions.size());
+    std::fflush(stdout);
+    const SoakResult r = Soak(evaluator, pool, s);
+    const double startMiB = r.rssStartKiB / 1024.0, endMiB = r.rssEndKiB / 1024.0;
+    std::printf(
+        "%s: resident memory %.0f MiB after the first %d runs, %.0f MiB after %d (%+.0f MiB)\n",
+        kTool, startMiB, std::min(pool.jobs(), r.runs), endMiB, r.runs, endMiB - startMiB);
+    if (r.attemptsReported == 0)
         std::printf(
-            "%s: resident memory %.0f MiB after the first %d runs, %.0f MiB after %d (%+.0f MiB)\n",
-            kTool, startMiB, std::min(pool.jobs(), r.runs), endMiB, r.runs, endMiB - startMiB);
-        if (r.attemptsReported == 0)
-            std::printf(
-                "%s: no run reported an attempt: stage %d is not played yet, so the runs "
-                "were of the main scene\n",
-                kTool, s.stage);
-        else
-            std::printf("%s: %d of %d runs reported an attempt\n", kTool, r.attemptsReported,
-                        r.runs);
-        if (endMiB - startMiB > maxGrowthMiB) {
-            std::fprintf(stderr, "%s: the resident memory grew by %.0f MiB, more than %.0f MiB\n",
-                         kTool, endMiB - startMiB, maxGrowthMiB);
-            return 1;
-        }
-        return 0;
+            "%s: no run reported an attempt: the game played none of the stages asked for, so "
+            "the runs were of the main scene\n",
+            kTool);
+    else
+        std::printf("%s: %d of %d runs reported an attempt\n", kTool, r.attemptsReported, r.runs);
+    if (endMiB - startMiB > request.maxGrowthMiB) {
+        std::fprintf(stderr, "%s: the resident memory grew by %.0f MiB, more than %.0f MiB\n",
+                     kTool, endMiB - startMiB, request.maxGrowthMiB);
+        return 1;
     }
+    return 0;
+}
 
+/// Solves `stages` one after another, printing a line each (and, for one stage, its script);
+/// 1 when one cannot be cleared or a file could not be written.
+int RunSearch(const Request& request, const std::vector<int>& stages, AttemptEvaluator& evaluator,
+              WorkerPool& pool) {
     const auto start = std::chrono::steady_clock::now();
-    ProgressBar bar(all && ::isatty(STDERR_FILENO), int(stages.size()));
+    ProgressBar bar(request.all && ::isatty(STDERR_FILENO), int(stages.size()));
     std::vector<StageResult> results;
-    bool everyStageCleared = true;
+    int cleared = 0;
     for (int n : stages) {
-        results.push_back(SolveStage(n, *evaluator, pool, search, [&] { bar.Attempt(); }));
+        results.push_back(SolveStage(n, evaluator, pool, request.search, [&] { bar.Attempt(); }));
         const StageResult& r = results.back();
-        everyStageCleared = everyStageCleared && r.cleared;
+        cleared += r.cleared;
         bar.Clear();
         std::printf("%s: %s\n", kTool, StageLine(r).c_str());
         std::fflush(stdout);
@@ -300,34 +283,67 @@ int Solve(int argc, char** argv) {
     bar.Clear();
 
     bool written = true;
-    if (!all) {
+    const DragScriptSettings& drags = request.search.drags;
+    if (!request.all && results.front().cleared) {
         const StageResult& r = results.front();
-        if (r.cleared) {
-            std::printf(
-                "%s: replay: ragswing --headless --stage %d --seed %u --script FILE "
-                "(on a new data folder) with this script:\n%s",
-                kTool, r.stage, r.seed, DragScriptText(r.drags, search.drags).c_str());
-            if (!scriptOut.empty())
-                written = WriteText(scriptOut, DragScriptText(r.drags, search.drags));
-        }
-    } else {
-        int cleared = 0;
-        for (const StageResult& r : results) cleared += r.cleared;
-        std::printf("%s: %d of %zu stages can be cleared\n", kTool, cleared, results.size());
+        const std::string script = DragScriptText(r.drags, drags);
+        std::printf(
+            "%s: replay: ragswing --headless --stage %d --seed %u --script FILE (on a new data "
+            "folder) with this script:\n%s",
+            kTool, r.stage, r.seed, script.c_str());
+        if (!request.scriptOut.empty()) written = WriteText(request.scriptOut, script);
     }
-    if (!out.empty()) {
+    if (request.all)
+        std::printf("%s: %d of %zu stages can be cleared\n", kTool, cleared, results.size());
+    if (!request.out.empty()) {
         ReportHeader h;
-        h.seed = seed;
+        h.seed = request.seed;
         h.jobs = pool.jobs();
-        h.grid = search.grid;
-        h.refineRounds = search.refineRounds;
-        h.evaluator = landscape.empty() ? "game" : "landscape " + landscape;
+        h.grid = request.search.grid;
+        h.refineRounds = request.search.refineRounds;
+        h.evaluator = request.landscape.empty() ? "game" : "landscape " + request.landscape;
         h.wallSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        written = WriteText(out, ReportJson(h, results, search.drags).dump(2) + "\n") && written;
+        written = WriteText(request.out, ReportJson(h, results, drags).dump(2) + "\n") && written;
     }
-    return everyStageCleared && written ? 0 : 1;
+    return cleared == int(results.size()) && written ? 0 : 1;
 }
+
+int Solve(int argc, char** argv) {
+    Request request;
+    if (auto code = ParseRequest(argc, argv, request)) return *code;
+
+    // The evaluator: a synthetic landscape, or the game in this process.
+    std::unique_ptr<AttemptEvaluator> evaluator;
+    std::vector<int> stages;
+    std::string error;
+    ScratchDataDir scratch;
+    if (!request.landscape.empty()) {
+        auto l = LandscapeEvaluator::LoadFile(request.landscape, error);
+        if (l) {
+            stages = l->Stages();
+            evaluator = std::make_unique<LandscapeEvaluator>(std::move(*l));
+        }
+    } else {
+        ragswing::AppOptions process;
+        process.logLevel = request.logLevel;
+        process.dataDir = request.dataDir;
+        if (request.dataDir.empty() && scratch.Make(error))
+            process.dataDir = scratch.path().string();
+        if (error.empty() && ragswing::PrepareProcess(process, error) && request.all)
+            stages = TableStages(error);
+        evaluator = std::make_unique<GameEvaluator>(request.game);
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
+        return 1;
+    }
+    if (!request.all) stages = {request.stage > 0 ? request.stage : 1};
+    WorkerPool pool(request.jobs);
+    return request.soakRuns > 0 ? RunSoak(request, stages.front(), *evaluator, pool)
+                                : RunSearch(request, stages, *evaluator, pool);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
