@@ -24,6 +24,7 @@ constexpr double kUnbounded = std::numeric_limits<double>::max();
 constexpr NumberRule kFrames{"a whole number of frames", 0, 2147483647.0, true};
 constexpr NumberRule kSeconds{"a number of seconds", 0, kUnbounded, false};
 constexpr NumberRule kSeed{"a whole number", 0, 4294967295.0, true};
+constexpr NumberRule kStage{"a stage number", 1, 99999, true};
 /// Pixels per side of a window (a GL drawable much larger fails on common drivers).
 constexpr int kMinSide = 64, kMaxSide = 8192;
 
@@ -133,6 +134,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         "User data folder (preferences, save, caches, logs); also RAGSWING_DATA_DIR");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
     auto* scriptOption = app.add_option("--script", o.script, "Scripted touches (JSON file)");
+    auto* recordOption =
+        app.add_option("--record", o.record,
+                       "Write the run's touches to FILE at exit, as a script --script plays");
+    std::string stage;
+    auto* stageOption = app.add_option("--stage", stage, "Play this stage (from 1)");
     auto* reportOption =
         app.add_option("--report", o.report, "Write a JSON summary of the run to FILE at exit");
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warning, error or off")
@@ -189,6 +195,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         if (!value) return refuse(error);
         o.seed = unsigned(*value);
     }
+    if (*stageOption) {
+        auto value = ParseNumber("--stage", stage, kStage, error);
+        if (!value) return refuse(error);
+        o.stage = int(*value);
+    }
     if (*sizeOption && !ParseSize(size, o.width, o.height, error)) return refuse(error);
     if (*dataOption && o.dataDir.empty())
         return refuse(
@@ -200,6 +211,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             return refuse(fmt::format("--script: {} is not a file", o.script));
     }
     if (*reportOption && !CheckOutputFile("--report", o.report, error)) return refuse(error);
+    if (*recordOption && !CheckOutputFile("--record", o.record, error)) return refuse(error);
     if (*screenshotOption && !CheckOutputFile("--screenshot", o.screenshot, error))
         return refuse(error);
     if (o.headless && !o.screenshot.empty())

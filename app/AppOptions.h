@@ -14,6 +14,8 @@ struct AppOptions {
     std::string dataDir;            ///< user data folder (else RAGSWING_DATA_DIR, else XDG)
     std::optional<unsigned> seed;   ///< the one random source's seed
     std::string script;             ///< scripted touches (JSON)
+    std::string record;             ///< the run's touches written here as a touch script at exit
+    std::optional<int> stage;       ///< the stage to play (from 1)
     std::string report;             ///< JSON summary written at exit
     std::string logLevel = "info";
     std::string scene;              ///< a scene file to run instead of the game

@@ -139,6 +139,9 @@ ScriptedTouches::ScriptedTouches(std::vector<Event> events, Vector2 scriptScreen
 Vector2 ScriptedTouches::ToScreen(Vector2 p) const {
     Vector2 s = Input::screenSize();
     if (scriptScreen_.x <= 0 || scriptScreen_.y <= 0) return p;
+    // A script made on this screen (a recording) plays its positions bit for bit: p * s / s
+    // may round away from p.
+    if (s.x == scriptScreen_.x && s.y == scriptScreen_.y) return p;
     return Vector2(p.x * s.x / scriptScreen_.x, p.y * s.y / scriptScreen_.y);
 }
 
