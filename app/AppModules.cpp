@@ -73,16 +73,16 @@ bool AppModules::Start(RunContext& view, const AppOptions& o, std::string& error
         runtime.EmplaceSystem<PhysicsDebugLines>();
         // Blob shadows sit on whatever solid lies below, looking past the layers each shadow
         // ignores (its prefab says which: a character's shadow ignores the character's parts).
-        BlobShadow::SetGroundProbe(
-            [](const Vector3& from, float maxDistance, uint32_t ignoreLayers, float& groundY) {
-                const int32_t mask = Physics::kDefaultRaycastLayers & ~int32_t(ignoreLayers);
-                RaycastHit hit;
-                if (!Physics::Raycast(from, Vector3::down, hit, maxDistance, mask,
-                                      QueryTriggerInteraction::Ignore))
-                    return false;
-                groundY = hit.point.y;
-                return true;
-            });
+        BlobShadow::SetGroundProbe([](const Vector3& from, float maxDistance,
+                                      uint32_t ignoreLayers, float& groundY) {
+            const int32_t mask = Physics::kDefaultRaycastLayers & ~int32_t(ignoreLayers);
+            RaycastHit hit;
+            if (!Physics::Raycast(from, Vector3::down, hit, maxDistance, mask,
+                                  QueryTriggerInteraction::Ignore))
+                return false;
+            groundY = hit.point.y;
+            return true;
+        });
         s.canvasOverlay.Install(*view.render, *s.canvas);
         // Offscreen runs are for pictures; a machine without sound hardware or a sound server
         // stays silent without asking ALSA (which prints its failures straight to the terminal).
@@ -94,8 +94,7 @@ bool AppModules::Start(RunContext& view, const AppOptions& o, std::string& error
                                               std::filesystem::path(runtimeDir) / "pulse", ec));
         if (!view.window->isOffscreen() && soundAround)
             s.audio.Open();  // silent and harmless when it fails
-        Application::SetOnPauseChanged(
-            [&audio = s.audio](bool paused) { audio.SetPaused(paused); });
+        Application::SetOnPauseChanged([&audio = s.audio](bool paused) { audio.SetPaused(paused); });
     }
 
     const std::string scene = SceneFile(o);
@@ -106,14 +105,10 @@ bool AppModules::Start(RunContext& view, const AppOptions& o, std::string& error
     }
     s.content = scene;
     RunReport::Set("content", scene);
-    if (o.stage) {
-        GameManager* game = FindObjectOfType<GameManager>();
-        if (!game) {
-            error = "--stage: the scene " + scene + " has no GameManager";
-            return false;
-        }
+    // The game starts at --stage instead of the saved stage; a scene without the game (a
+    // stand-in for a stage) plays as it is.
+    if (GameManager* game = o.stage ? FindObjectOfType<GameManager>() : nullptr)
         game->startStageNo = *o.stage;
-    }
     return true;
 }
 

@@ -24,8 +24,7 @@ constexpr double kUnbounded = std::numeric_limits<double>::max();
 constexpr NumberRule kFrames{"a whole number of frames", 0, 2147483647.0, true};
 constexpr NumberRule kSeconds{"a number of seconds", 0, kUnbounded, false};
 constexpr NumberRule kSeed{"a whole number", 0, 4294967295.0, true};
-/// Stage numbers grow without bound in play; the save keeps them up to a million.
-constexpr NumberRule kStage{"a stage number", 1, 1000000.0, true};
+constexpr NumberRule kStage{"a stage number", 1, 99999, true};
 /// Pixels per side of a window (a GL drawable much larger fails on common drivers).
 constexpr int kMinSide = 64, kMaxSide = 8192;
 
@@ -126,7 +125,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--headless", o.headless,
                  "Run without a window or GL (simulated clock, as fast as it can)");
-    std::string seconds, frames, seed, size, stage;
+    std::string seconds, frames, seed, size;
     auto* secondsOption =
         app.add_option("--seconds", seconds, "Quit after S seconds of game time (0 or more)");
     auto* framesOption = app.add_option("--frames", frames, "Quit after N frames (0 or more)");
@@ -134,10 +133,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         "--data-dir", o.dataDir,
         "User data folder (preferences, save, caches, logs); also RAGSWING_DATA_DIR");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
-    auto* stageOption = app.add_option(
-        "--stage", stage,
-        "Start the game at stage N (1 or more) instead of the saved stage; the save is kept");
     auto* scriptOption = app.add_option("--script", o.script, "Scripted touches (JSON file)");
+    auto* recordOption =
+        app.add_option("--record", o.record,
+                       "Write the run's touches to FILE at exit, as a script --script plays");
+    std::string stage;
+    auto* stageOption = app.add_option("--stage", stage, "Play this stage (from 1)");
     auto* reportOption =
         app.add_option("--report", o.report, "Write a JSON summary of the run to FILE at exit");
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warning, error or off")
@@ -210,10 +211,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
             return refuse(fmt::format("--script: {} is not a file", o.script));
     }
     if (*reportOption && !CheckOutputFile("--report", o.report, error)) return refuse(error);
+    if (*recordOption && !CheckOutputFile("--record", o.record, error)) return refuse(error);
     if (*screenshotOption && !CheckOutputFile("--screenshot", o.screenshot, error))
         return refuse(error);
-    if (o.stage && !o.scene.empty())
-        return refuse("--stage starts the game at a stage; it cannot go with --scene");
     if (o.headless && !o.screenshot.empty())
         return refuse("--screenshot needs rendering; use --offscreen instead of --headless");
     return result;

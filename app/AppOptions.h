@@ -13,8 +13,9 @@ struct AppOptions {
     std::optional<long> frames;     ///< quit after this many frames
     std::string dataDir;            ///< user data folder (else RAGSWING_DATA_DIR, else XDG)
     std::optional<unsigned> seed;   ///< the one random source's seed
-    std::optional<int> stage;       ///< the stage number the game starts at (else the saved one)
     std::string script;             ///< scripted touches (JSON)
+    std::string record;             ///< the run's touches written here as a touch script at exit
+    std::optional<int> stage;       ///< the stage to play (from 1) instead of the saved one
     std::string report;             ///< JSON summary written at exit
     std::string logLevel = "info";
     std::string scene;              ///< a scene file to run instead of the game

@@ -404,6 +404,17 @@ void BM_StageStep_Bullet(benchmark::State& state) {
     Report(state, clock, allocations);
 }
 
+// The build of this code goes into the results' context: timings from an unoptimised build say
+// little about the engine.
+const bool g_buildNamed = [] {
+#ifdef NDEBUG
+    benchmark::AddCustomContext("ragswing_build", RAGSWING_BUILD_TYPE " (optimised)");
+#else
+    benchmark::AddCustomContext("ragswing_build", RAGSWING_BUILD_TYPE " (assertions on)");
+#endif
+    return true;
+}();
+
 }  // namespace
 
 BENCHMARK(BM_StageStep_Engine)->Name("BM_StageStep/engine")->Unit(benchmark::kMillisecond);

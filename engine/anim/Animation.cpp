@@ -15,9 +15,16 @@ void Animation::Play() {
     playing_ = clip != nullptr;
     time_ = 0;
     if (playing_) {
-        clip->SampleAnimation(gameObject(), 0);
+        ApplyClipAt(clip.get(), 0);
         clip->FireEvents(gameObject(), -1, 0);
     }
+}
+
+void Animation::ApplyClipAt(AnimationClip* c, float seconds) {
+    binding_.Bind(c, gameObject());
+    pose_.clear();
+    c->Sample(binding_, seconds, pose_);
+    ApplyPose(pose_);
 }
 
 void Animation::Stop() {
@@ -47,7 +54,7 @@ void Animation::Advance(float dt) {
         c->FireEvents(gameObject(), from, to);
     }
     time_ = to;
-    c->SampleAnimation(gameObject(), time_);
+    ApplyClipAt(c, time_);
 }
 
 void Animation::Reflect(TypeBuilder<Animation>& t) {

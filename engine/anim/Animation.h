@@ -27,8 +27,12 @@ public:
     static void Reflect(TypeBuilder<Animation>& t);
 
 private:
+    void ApplyClipAt(AnimationClip* c, float seconds);
     bool playing_ = false;
     float time_ = 0;
+    // The clip bound to this object's hierarchy and the pose buffer, kept from frame to frame.
+    ClipBinding binding_;
+    std::vector<PoseSample> pose_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <typeindex>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -24,17 +25,38 @@ bool AnimationClip::ChannelFromName(std::string_view name, ClipChannel& out) {
     return false;
 }
 
-void AnimationClip::Sample(GameObject* root, float time, std::vector<PoseSample>& out) const {
-    if (!root) return;
-    for (const ClipCurve& c : curves) {
-        Transform* t = c.path.empty() ? root->transform() : root->transform()->Find(c.path);
-        if (t) out.push_back({t, c.channel, c.curve.Evaluate(time)});
-    }
+// ---- Binding and sampling ----------------------------------------------------------------------
+
+void ClipBinding::Bind(const AnimationClip* clip, GameObject* root) {
+    const uint32_t version = root ? root->transform()->hierarchyVersion() : 0;
+    if (clip_.get() == clip && root_.get() == root && version_ == version &&
+        (!clip || targets_.size() == clip->curves.size()))
+        return;
+    clip_ = clip;
+    root_ = root;
+    version_ = version;
+    targets_.resize(clip ? clip->curves.size() : 0);  // keeps its capacity for the next clip
+    for (size_t i = 0; i < targets_.size(); ++i)
+        targets_[i] = root ? root->transform()->Find(clip->curves[i].path) : nullptr;
+}
+
+Transform* ClipBinding::target(size_t index) const {
+    return index < targets_.size() ? targets_[index].get() : nullptr;
+}
+
+void AnimationClip::Sample(const ClipBinding& binding, float time,
+                           std::vector<PoseSample>& out) const {
+    if (binding.clip() != this) return;
+    for (size_t i = 0; i < curves.size(); ++i)
+        if (Transform* t = binding.target(i))
+            out.push_back({t, curves[i].channel, curves[i].curve.Evaluate(time)});
 }
 
 void AnimationClip::SampleAnimation(GameObject* root, float time) const {
+    ClipBinding binding;
+    binding.Bind(this, root);
     std::vector<PoseSample> pose;
-    Sample(root, time, pose);
+    Sample(binding, time, pose);
     ApplyPose(pose);
 }
 
@@ -84,7 +106,14 @@ void ApplyPose(const std::vector<PoseSample>& pose) {
 
 std::vector<PoseSample> BlendPoses(const std::vector<PoseSample>& a,
                                    const std::vector<PoseSample>& b, float t) {
-    std::vector<PoseSample> out = a;
+    std::vector<PoseSample> out;
+    BlendPoses(a, b, t, out);
+    return out;
+}
+
+void BlendPoses(const std::vector<PoseSample>& a, const std::vector<PoseSample>& b, float t,
+                std::vector<PoseSample>& out) {
+    out.assign(a.begin(), a.end());
     for (const PoseSample& s : b) {
         bool merged = false;
         for (PoseSample& o : out)
@@ -101,17 +130,19 @@ std::vector<PoseSample> BlendPoses(const std::vector<PoseSample>& a,
             }
         if (!merged) out.push_back(s);
     }
-    return out;
 }
 
 // ---- Asset files -------------------------------------------------------------------------------
 std::unique_ptr<AnimationClip> ParseAnimationClip(std::string_view text, const std::string& file) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     auto fail = [&](const std::string& field, const std::string& what) {
         Log::Error("Animation clip {}: field \"{}\": {}", file, field, what);
         return nullptr;
     };
-    if (j.is_discarded() || !j.is_object()) return fail("", "not a JSON object");
+    JsonError error;
+    const std::optional<nlohmann::json> doc = ParseJson(text, error);
+    if (!doc) return fail("", "invalid JSON: " + error.Describe());
+    const nlohmann::json& j = *doc;
+    if (!j.is_object()) return fail("", "not a JSON object");
     auto clip = std::make_unique<AnimationClip>();
     if (auto it = j.find("length"); it != j.end()) {
         if (!it->is_number() || it->get<float>() <= 0) return fail("length", "a positive number");

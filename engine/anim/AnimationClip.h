@@ -55,16 +55,40 @@ struct PoseSample {
     float value;
 };
 
+class AnimationClip;
+
+/// The transforms a clip's curves drive under one root object, found by path once and again only
+/// when the root's hierarchy changes (Transform::hierarchyVersion), so that a player does no name
+/// lookups per frame. Targets are weak handles: one destroyed under the binding reads as missing.
+class ClipBinding {
+public:
+    /// Makes the binding fit `clip` on `root`: resolves the paths when either differs from the
+    /// last call or the hierarchy under `root` changed since; otherwise costs a comparison.
+    void Bind(const AnimationClip* clip, GameObject* root);
+    const AnimationClip* clip() const { return clip_.get(); }
+    /// The target of curve `index`, or null when its path leads nowhere.
+    Transform* target(size_t index) const;
+
+private:
+    Ref<const AnimationClip> clip_;
+    Ref<GameObject> root_;
+    uint32_t version_ = 0;
+    std::vector<Ref<Transform>> targets_;  ///< one per curve
+};
+
 class AnimationClip final : public Object {
 public:
     float length = 1;  ///< seconds
     bool loop = false;
+    /// Fixed once the clip plays: bindings resolve the paths once.
     std::vector<ClipCurve> curves;
     std::vector<AnimationEvent> events;
 
-    /// The clip's values at `time` seconds on the hierarchy under `root` (missing paths skipped).
-    void Sample(GameObject* root, float time, std::vector<PoseSample>& out) const;
-    /// Samples and applies at once.
+    /// Appends the clip's values at `time` seconds to `out`, on the transforms `binding` holds for
+    /// this clip (curves whose path leads nowhere are skipped).
+    void Sample(const ClipBinding& binding, float time, std::vector<PoseSample>& out) const;
+    /// Samples and applies at once on the hierarchy under `root`, finding the paths afresh: for
+    /// one-off poses; players keep a ClipBinding and pose buffers instead.
     void SampleAnimation(GameObject* root, float time) const;
     /// Calls the events with from < time <= to on `root`'s components (times in seconds inside
     /// one pass of the clip).
@@ -75,7 +99,10 @@ public:
 
 /// Writes blended pose values to their transforms (channels not given keep their values).
 void ApplyPose(const std::vector<PoseSample>& pose);
-/// Blends b over a: channels in both are interpolated by t, channels in one only keep their value.
+/// Blends b over a into `out` (replacing its contents): channels in both are interpolated by t,
+/// channels in one only keep their value.
+void BlendPoses(const std::vector<PoseSample>& a, const std::vector<PoseSample>& b, float t,
+                std::vector<PoseSample>& out);
 std::vector<PoseSample> BlendPoses(const std::vector<PoseSample>& a,
                                    const std::vector<PoseSample>& b, float t);
 

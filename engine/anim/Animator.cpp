@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <typeindex>
+#include <utility>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Resources.h"
@@ -27,12 +29,15 @@ int AnimatorController::FindParameter(std::string_view name) const {
 
 std::unique_ptr<AnimatorController> ParseAnimatorController(std::string_view text,
                                                             const std::string& file) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     auto fail = [&](const std::string& field, const std::string& what) {
         Log::Error("Animator controller {}: field \"{}\": {}", file, field, what);
         return nullptr;
     };
-    if (j.is_discarded() || !j.is_object()) return fail("", "not a JSON object");
+    JsonError error;
+    const std::optional<nlohmann::json> doc = ParseJson(text, error);
+    if (!doc) return fail("", "invalid JSON: " + error.Describe());
+    const nlohmann::json& j = *doc;
+    if (!j.is_object()) return fail("", "not a JSON object");
     auto c = std::make_unique<AnimatorController>();
     static const char* kTypes[] = {"Float", "Int", "Bool", "Trigger"};
     static const char* kModes[] = {"If", "IfNot", "Greater", "Less", "Equals", "NotEqual"};
@@ -315,6 +320,7 @@ void Animator::Advance(float dt) {
             current_ = next_;
             time_ = nextTime_;
             next_ = -1;
+            std::swap(currentBinding_, nextBinding_);
         }
     } else {
         for (const auto& t : bound_->transitions) {
@@ -327,22 +333,25 @@ void Animator::Advance(float dt) {
         }
     }
     // Pose: the current state, blended towards the next one during a cross-fade.
-    auto sample = [&](int s, float t, std::vector<PoseSample>& out) {
-        const auto& st = states[s];
-        if (!st.clip) return;
-        float len = st.clip->length;
-        float ct = st.loop ? std::fmod(t, len) : std::min(t, len);
-        st.clip->Sample(gameObject(), ct, out);
-    };
-    std::vector<PoseSample> a;
-    sample(current_, time_, a);
+    SamplePose(current_, time_, currentBinding_, currentPose_);
     if (next_ >= 0) {
-        std::vector<PoseSample> b;
-        sample(next_, nextTime_, b);
-        ApplyPose(BlendPoses(a, b, fadeDuration_ > 0 ? std::min(1.0f, fade_ / fadeDuration_) : 1));
+        SamplePose(next_, nextTime_, nextBinding_, nextPose_);
+        BlendPoses(currentPose_, nextPose_,
+                   fadeDuration_ > 0 ? std::min(1.0f, fade_ / fadeDuration_) : 1, blendedPose_);
+        ApplyPose(blendedPose_);
     } else {
-        ApplyPose(a);
+        ApplyPose(currentPose_);
     }
+}
+
+void Animator::SamplePose(int s, float t, ClipBinding& binding, std::vector<PoseSample>& out) {
+    out.clear();
+    const auto& st = bound_->states[s];
+    if (!st.clip) return;
+    binding.Bind(st.clip, gameObject());
+    float len = st.clip->length;
+    float ct = st.loop ? std::fmod(t, len) : std::min(t, len);
+    st.clip->Sample(binding, ct, out);
 }
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {

@@ -104,10 +104,15 @@ private:
     bool ConditionsMet(const AnimatorController::Transition& t, float prevNorm, float norm) const;
     void SetTriggerByName(std::string name) { SetTrigger(name); }
     float StateLength(int state) const;
+    void SamplePose(int state, float time, ClipBinding& binding, std::vector<PoseSample>& out);
     AnimatorController* bound_ = nullptr;
     std::vector<float> values_;
     int current_ = -1, next_ = -1;
     float time_ = 0, nextTime_ = 0, fade_ = 0, fadeDuration_ = 0;
+    // The current state's clip and, during a cross-fade, the next one's: bound to this object's
+    // hierarchy, and the pose buffers they sample into, kept from frame to frame.
+    ClipBinding currentBinding_, nextBinding_;
+    std::vector<PoseSample> currentPose_, nextPose_, blendedPose_;
 };
 
 }  // namespace engine

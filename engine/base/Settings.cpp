@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 
@@ -119,21 +120,6 @@ std::string CheckString(Form form, std::string_view v) {
     return "has an unexpected form";
 }
 
-// Line and column (1-based) of a byte offset, for parse errors: nlohmann's own message quotes the
-// text around the error, which may be a secret.
-std::pair<std::size_t, std::size_t> LineColumn(std::string_view text, std::size_t offset) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
 }  // namespace
 
 Settings& Settings::Get() {
@@ -165,18 +151,25 @@ bool Settings::LoadDefault() {
 }
 
 bool Settings::Load(const std::filesystem::path& file) {
-    const std::string fileName = file.string();
+    return Apply(Paths::ReadFile(file), file.string());
+}
+
+bool Settings::LoadText(std::string_view text, const std::string& fileName) {
+    return Apply(std::string(text), fileName);
+}
+
+bool Settings::Apply(const std::optional<std::string>& fileText, const std::string& fileName) {
     bool ok = true;
 
     Json root = Json::object();
-    if (std::optional<std::string> text = Paths::ReadFile(file)) {
-        try {
-            root = Json::parse(*text);
-        } catch (const Json::parse_error& e) {
-            const auto [line, column] = LineColumn(*text, e.byte > 0 ? e.byte - 1 : 0);
-            Log::Error("settings: {} is not valid JSON (line {}, column {})", fileName, line,
-                       column);
-            root = Json::object();
+    if (fileText) {
+        // The reason never quotes the text: a line and column find the fault without showing
+        // a secret.
+        JsonError error;
+        if (std::optional<Json> doc = ParseJson(*fileText, error)) {
+            root = std::move(*doc);
+        } else {
+            Log::Error("settings: {} is not valid JSON ({})", fileName, error.Describe());
             ok = false;
         }
         if (!root.is_object()) {
@@ -189,7 +182,10 @@ bool Settings::Load(const std::filesystem::path& file) {
         ok = false;
     }
 
-    for (const auto& [key, value] : root.items()) {
+    for (const auto& item : root.items()) {
+        // A named reference, not a structured binding: C++20 lets lambdas capture bindings, but
+        // clang 14 does not implement it yet.
+        const std::string& key = item.key();
         const bool known = std::any_of(std::begin(kRules), std::end(kRules),
                                        [&](const KeyRule& r) { return key == r.key; });
         if (!known) Log::Warning("settings: {}: unknown key '{}' ignored", fileName, key);
@@ -207,13 +203,15 @@ bool Settings::Load(const std::filesystem::path& file) {
         Json value;
         if (fromEnv) {
             if (rule.form == Form::TokenMap) {
-                value = Json::parse(env, nullptr, /*allow_exceptions=*/false);
-                if (value.is_discarded()) {
-                    Log::Error("settings: key '{}' from {} must be a JSON object", rule.key,
-                               source);
+                JsonError error;
+                std::optional<Json> parsed = ParseJson(env, error);
+                if (!parsed) {
+                    Log::Error("settings: key '{}' from {} must be a JSON object ({})", rule.key,
+                               source, error.Describe());
                     ok = false;
                     continue;
                 }
+                value = std::move(*parsed);
             } else {
                 value = std::string(env);
             }

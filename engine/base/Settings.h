@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ public:
     static bool Load(const std::filesystem::path& file);
     /// Load(Paths::ConfigDir() / "settings.json").
     static bool LoadDefault();
+    /// As Load, with the file's text already read; `fileName` names it in log lines.
+    static bool LoadText(std::string_view text, const std::string& fileName);
 
     /// The keys every settings file must hold.
     static const std::vector<std::string>& Keys();
@@ -47,6 +50,9 @@ public:
     void Clear();
 
 private:
+    /// Load's work; `fileText` is empty when the file could not be read.
+    static bool Apply(const std::optional<std::string>& fileText, const std::string& fileName);
+
     mutable std::shared_mutex mutex_;
     std::map<std::string, std::string, std::less<>> strings_;
     std::map<std::string, std::map<std::string, std::string>, std::less<>> maps_;

@@ -85,7 +85,7 @@ public:
     virtual void OnCollisionStay(const Collision& /*collision*/) {}
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
-    /// Which frame hooks type T overrides (HookBits), known at compile time.
+    /// Which frame and contact hooks type T overrides (HookBits), known at compile time.
     template <class T>
     static constexpr uint32_t HookMaskOf();
 
@@ -110,17 +110,24 @@ private:
     static Coroutine DelayRoutine(float seconds, std::function<void()> action);
 };
 
+// A hook counts as overridden when T (or a base between T and Component) declares it: the member
+// pointer then names that class instead of Component.
+#define RAGSWING_HOOK_BIT(hook, bit) \
+    (std::is_same_v<decltype(&T::hook), decltype(&Component::hook)> ? 0u : (bit))
+
 template <class T>
 constexpr uint32_t Component::HookMaskOf() {
-    uint32_t m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>)
-        m |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>)
-        m |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
-        m |= kHookLateUpdate;
-    return m;
+    return RAGSWING_HOOK_BIT(FixedUpdate, kHookFixedUpdate) |
+           RAGSWING_HOOK_BIT(Update, kHookUpdate) | RAGSWING_HOOK_BIT(LateUpdate, kHookLateUpdate) |
+           RAGSWING_HOOK_BIT(OnTriggerEnter, kHookTriggerEnter) |
+           RAGSWING_HOOK_BIT(OnTriggerStay, kHookTriggerStay) |
+           RAGSWING_HOOK_BIT(OnTriggerExit, kHookTriggerExit) |
+           RAGSWING_HOOK_BIT(OnCollisionEnter, kHookCollisionEnter) |
+           RAGSWING_HOOK_BIT(OnCollisionStay, kHookCollisionStay) |
+           RAGSWING_HOOK_BIT(OnCollisionExit, kHookCollisionExit);
 }
+
+#undef RAGSWING_HOOK_BIT
 
 }  // namespace engine
 

@@ -1,6 +1,8 @@
 #include "engine/core/FieldCodec.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace engine {
 
@@ -50,6 +52,14 @@ void TypeMismatch(ReadContext& ctx, const char* expected, const nlohmann::json& 
     ctx.Error(std::string("expected ") + expected + ", got " + DescribeJson(got));
 }
 
+bool ToFloat(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double value = j.get<double>();
+    if (std::fabs(value) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
 bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx, const char* what) {
     if (!j.is_array() || static_cast<int>(j.size()) != n) {
         ctx.Error(std::string("expected ") + what + " as a list of " + std::to_string(n) +
@@ -62,7 +72,11 @@ bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx, co
                       " numbers");
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!ToFloat(j[i], out[i])) {
+            ctx.Error(std::string(what) + ": the number " + j[i].dump() +
+                      " is beyond the range of a float");
+            return false;
+        }
     }
     return true;
 }
@@ -104,11 +118,12 @@ void RemapRecord(const TypeInfo& info, void* record, const RemapContext& ctx) {
 
 bool FieldCodec<Quaternion>::Read(Quaternion& f, const nlohmann::json& j, ReadContext& ctx) {
     if (j.is_object() && j.contains("x") && j.contains("y") && j.contains("z") && j.contains("w")) {
+        float q[4];
+        int i = 0;
         for (const char* k : {"x", "y", "z", "w"})
-            if (!j[k].is_number()) return ctx.Error("quaternion parts must be numbers"), false;
-        f = Quaternion(j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>(),
-                       j["w"].get<float>())
-                .normalized();
+            if (!detail::ToFloat(j[k], q[i++]))
+                return ctx.Error("quaternion parts must be numbers within the float range"), false;
+        f = Quaternion(q[0], q[1], q[2], q[3]).normalized();
         return true;
     }
     float e[3];

@@ -102,6 +102,9 @@ inline constexpr bool kHasCodec = requires {
 };
 
 namespace detail {
+/// A JSON number as a float; false when `j` is not a number or lies beyond the float range (it
+/// would turn infinite, and an infinity cannot be written back as JSON).
+bool ToFloat(const nlohmann::json& j, float& out);
 bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx, const char* what);
 void TypeMismatch(ReadContext& ctx, const char* expected, const nlohmann::json& got);
 /// "a string", "a list", ... for error messages.
@@ -144,7 +147,13 @@ struct FieldCodec<R, std::enable_if_t<std::is_floating_point_v<R>>> {
     static constexpr const char* kName = std::is_same_v<R, float> ? "float" : "double";
     static bool Read(R& f, const nlohmann::json& j, ReadContext& ctx) {
         if (!j.is_number()) return detail::TypeMismatch(ctx, "a number", j), false;
-        f = j.get<R>();
+        if constexpr (std::is_same_v<R, float>) {
+            if (!detail::ToFloat(j, f))
+                return ctx.Error("the number " + j.dump() + " is beyond the range of a float"),
+                       false;
+        } else {
+            f = j.get<R>();
+        }
         return true;
     }
     static void Write(const R& f, nlohmann::json& out, WriteContext&) { out = f; }

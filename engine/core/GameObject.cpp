@@ -28,6 +28,12 @@ GameObject* GameObject::Create(std::string name) {
     return go;
 }
 
+void GameObject::SetName(std::string name) {
+    if (name == name_) return;
+    name_ = std::move(name);
+    if (Transform* parent = transform_->parent()) parent->HierarchyChanged();
+}
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Error("GameObject \"{}\": layer {} is outside 0..31", name_, layer);
@@ -47,6 +53,7 @@ void GameObject::SetActive(bool value) {
 void GameObject::Attach(Component* c, uint32_t hookMask) {
     c->gameObject_ = this;
     c->engineState.hookMask = hookMask;
+    hookMask_ |= hookMask;
     components_.push_back(c);
     if (scene_) scene_->OnComponentAdded(c);
 }

@@ -24,6 +24,9 @@ public:
     Transform* transform() const { return transform_; }
     Scene* scene() const { return scene_; }
 
+    /// Renaming changes the paths that lead through this object (see Transform::Find).
+    void SetName(std::string name) override;
+
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -82,6 +85,9 @@ public:
     T* GetComponentInParent(bool includeInactive = false) const;
 
     const std::vector<Component*>& components() const { return components_; }
+    /// The HookBits of its components together, so that the physics world passes over objects
+    /// that hear no contacts without visiting their components.
+    uint32_t hookMask() const { return hookMask_; }
 
     /// Set by DontDestroyOnLoad on a root: it survives Scene::UnloadAllExceptPersistent.
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
@@ -99,6 +105,7 @@ private:
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<Component*> components_;  // [0] is the Transform
+    uint32_t hookMask_ = 0;               // recounted when a component goes
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -38,14 +38,25 @@
 
 namespace engine {
 
-/// Bits of the per-frame hooks a component type overrides; only those get a place in the
-/// scene's per-frame lists, so a component that has no Update costs nothing per frame.
+/// Bits of the hooks a component type overrides. Only components with a frame hook get a place
+/// in the scene's per-frame lists, and the physics world calls a contact hook only on components
+/// that have it, so a hook a type does not override costs nothing per frame or per contact.
 enum HookBits : uint32_t {
     kHookFixedUpdate = 1u << 0,
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    kHookTriggerEnter = 1u << 3,
+    kHookTriggerStay = 1u << 4,
+    kHookTriggerExit = 1u << 5,
+    kHookCollisionEnter = 1u << 6,
+    kHookCollisionStay = 1u << 7,
+    kHookCollisionExit = 1u << 8,
 };
 
+/// The frame hooks are the first bits, in RunHook's order.
 inline constexpr int kFrameHookCount = 3;
+inline constexpr uint32_t kTriggerHooks = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit;
+inline constexpr uint32_t kCollisionHooks =
+    kHookCollisionEnter | kHookCollisionStay | kHookCollisionExit;
 
 }  // namespace engine

@@ -102,15 +102,20 @@ private:
         token_ = t;
         if (t) ++t->refs;
     }
-    // GCC 12 cannot see that a token stays alive while any handle counts it (false positive).
+    // GCC 12 cannot see that a token stays alive while any handle counts it (false positive);
+    // clang has no such warning.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
     void Release() {
         LifeToken* t = token_;
         token_ = nullptr;
         if (t && --t->refs == 0 && !t->target) delete t;
     }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     LifeToken* token_ = nullptr;
 };
 

@@ -128,6 +128,10 @@ bool Resources::ExistsTyped(std::type_index type, std::string_view path) {
     return false;
 }
 
+bool Resources::ExistsPrefab(std::string_view path) {
+    return ExistsTyped(std::type_index(typeid(GameObject)), path);
+}
+
 GameObject* Resources::LoadPrefabRoot(std::string_view path) {
     auto* prefab = dynamic_cast<PrefabAsset*>(LoadTyped(std::type_index(typeid(GameObject)), path));
     return prefab ? prefab->root() : nullptr;

@@ -62,11 +62,14 @@ public:
     template <class T>
     static bool Exists(std::string_view path) {
         if constexpr (std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>)
-            return ExistsTyped(std::type_index(typeid(GameObject)), path);
+            return ExistsPrefab(path);
         else
             return ExistsTyped(std::type_index(typeid(T)), path);
     }
     static bool ExistsTyped(std::type_index type, std::string_view path);
+    /// ExistsTyped for prefabs. Out of line: GameObject is incomplete here, and clang rejects
+    /// typeid of an incomplete type even in a branch that is never instantiated.
+    static bool ExistsPrefab(std::string_view path);
     static GameObject* LoadPrefabRoot(std::string_view path);
 
     /// Registers an asset made in code (tests, built-in meshes) under a path.

@@ -478,6 +478,8 @@ void Scene::DestroyComponentNow(Component* c) {
     if (c->engineState.startSlot >= 0) pendingStart_[c->engineState.startSlot] = nullptr;
     auto& list = go->components_;
     list.erase(std::find(list.begin(), list.end(), c));
+    go->hookMask_ = 0;
+    for (Component* rest : list) go->hookMask_ |= rest->engineState.hookMask;
     delete c;
 }
 

@@ -206,12 +206,18 @@ void Transform::AttachChild(Transform* child, int index) {
     else
         children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    HierarchyChanged();
 }
 
 void Transform::DetachChild(Transform* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
+    HierarchyChanged();
+}
+
+void Transform::HierarchyChanged() {
+    for (Transform* t = this; t; t = t->parent_) ++t->hierarchyVersion_;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -304,6 +310,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(std::find(list.begin(), list.end(), this));
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    parent_->HierarchyChanged();  // Find takes the first child of a name
 }
 
 void Transform::SetAsLastSibling() {

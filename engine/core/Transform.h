@@ -79,6 +79,10 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
     void DetachChildren();
+    /// Changes whenever the hierarchy below this transform changes in a way that can change what
+    /// Find returns: a descendant added, removed, renamed or reordered. Players that resolve
+    /// paths once (animation clips) compare it each frame to know when to resolve them again.
+    uint32_t hierarchyVersion() const { return hierarchyVersion_; }
 
     /// Set whenever this transform's world pose may have changed (itself or any ancestor);
     /// systems that mirror poses (physics, rendering) clear it after reading.
@@ -93,12 +97,15 @@ private:
     void UpdateWorld() const;
     void AttachChild(Transform* child, int index = -1);
     void DetachChild(Transform* child);
+    /// Bumps the hierarchy version of this transform and of every ancestor.
+    void HierarchyChanged();
 
     Vector3 localPosition_ = Vector3::zero;
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint32_t hierarchyVersion_ = 0;
 
     mutable bool worldDirty_ = true;
     mutable Vector3 worldPosition_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 
 #include "engine/base/Log.h"
 
@@ -42,33 +44,45 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
 }
 
 namespace {
-std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& Registry() {
-    static std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> r;
+/// The registered types of the process. Record types register on first use, which may be on a
+/// runtime's thread while another runtime's thread looks a type up (prefab loads side by side),
+/// so every access takes the lock; a TypeInfo itself never moves once added.
+struct Types {
+    std::shared_mutex mutex;
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName;
+};
+Types& Registry() {
+    static Types r;
     return r;
 }
 }  // namespace
 
 TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
-    auto& r = Registry();
-    auto it = r.find(info->name);
-    if (it != r.end()) {
+    Types& r = Registry();
+    std::unique_lock lock(r.mutex);
+    auto it = r.byName.find(info->name);
+    if (it != r.byName.end()) {
+        lock.unlock();
         Log::Error("type \"{}\" is registered twice; keeping the first", info->name);
         return *it->second;
     }
     TypeInfo& ref = *info;
-    r.emplace(info->name, std::move(info));
+    r.byName.emplace(info->name, std::move(info));
     return ref;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
-    auto& r = Registry();
-    auto it = r.find(name);
-    return it == r.end() ? nullptr : it->second.get();
+    Types& r = Registry();
+    std::shared_lock lock(r.mutex);
+    auto it = r.byName.find(name);
+    return it == r.byName.end() ? nullptr : it->second.get();
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
+    Types& r = Registry();
+    std::shared_lock lock(r.mutex);
     std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : Registry()) out.push_back(t.get());
+    for (auto& [n, t] : r.byName) out.push_back(t.get());
     return out;
 }
 

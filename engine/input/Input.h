@@ -26,14 +26,17 @@ struct TouchPoint {
 
 enum class PointerAction : uint8_t { Down, Move, Up, Cancel };
 
+/// A raw pointer event as a source queued it, before BeginFrame turns it into touches.
+struct PointerEvent {
+    int fingerId = 0;
+    PointerAction action = PointerAction::Down;
+    Vector2 position;  ///< pixels, origin bottom left
+};
+
 namespace detail {
 /// The touch state of one runtime.
 struct InputState {
-    struct Pending {
-        int fingerId;
-        PointerAction action;
-        Vector2 position;
-    };
+    using Pending = PointerEvent;
     struct Finger {
         int id;
         Vector2 position, lastPosition;
@@ -62,6 +65,10 @@ public:
 
     /// Queues a raw pointer event for the next BeginFrame (position in pixels, origin bottom left).
     static void Feed(int fingerId, PointerAction action, Vector2 position);
+    /// The raw events waiting for the next BeginFrame, in the order they were queued: first those
+    /// an earlier BeginFrame held back for a later frame, then those fed since (a recorder reads
+    /// them).
+    static const std::vector<PointerEvent>& queuedEvents() { return S().queue; }
 
     /// Builds this frame's touches from the queued events. A finger changes phase at most once per
     /// frame: a press and release queued in the same frame give Began now and Ended next frame.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 #include "engine/core/Time.h"
@@ -17,8 +18,10 @@ std::optional<std::vector<ScriptedTouches::Event>> ScriptedTouches::Parse(const 
                                                                           const std::string& file,
                                                                           Vector2* screen) {
     using nlohmann::json;
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    const std::optional<json> parsed = ParseJson(text, file);
+    if (!parsed) return std::nullopt;
+    const json& doc = *parsed;
+    if (!doc.is_object()) {
         Log::Error("{}: not a JSON object", file);
         return std::nullopt;
     }
@@ -136,6 +139,9 @@ ScriptedTouches::ScriptedTouches(std::vector<Event> events, Vector2 scriptScreen
 Vector2 ScriptedTouches::ToScreen(Vector2 p) const {
     Vector2 s = Input::screenSize();
     if (scriptScreen_.x <= 0 || scriptScreen_.y <= 0) return p;
+    // A script made on this screen (a recording) plays its positions bit for bit: p * s / s
+    // may round away from p.
+    if (s.x == scriptScreen_.x && s.y == scriptScreen_.y) return p;
     return Vector2(p.x * s.x / scriptScreen_.x, p.y * s.y / scriptScreen_.y);
 }
 

@@ -75,7 +75,8 @@ void Collider::SetCenter(const Vector3& c) {
     ShapeChanged();
 }
 void Collider::SetMaterial(const PhysicMaterial& m) {
-    material_ = m;  // read by every new contact point
+    material_ = m;
+    if (world_) world_->MaterialChanged(this);
 }
 void Collider::ShapeChanged() {
     if (world_) world_->ColliderChanged(this, false);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 
@@ -43,12 +44,14 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
         Log::Error("{}: cannot read the physics settings file; using defaults", file.string());
         return nullptr;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error("{}: not a JSON object; using defaults", file.string());
+    JsonError error;
+    std::optional<nlohmann::json> doc = ParseJson(*text, error, {.comments = true});
+    if (!doc || !doc->is_object()) {
+        Log::Error("{}: {}; using defaults", file.string(),
+                   doc ? "not a JSON object" : "invalid JSON: " + error.Describe());
         return nullptr;
     }
-    return j;
+    return std::move(*doc);
 }
 
 void ReadLayers(const nlohmann::json& j, const std::string& file, PhysicsSettings& s) {

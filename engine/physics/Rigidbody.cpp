@@ -73,7 +73,9 @@ void Rigidbody::SetConstraints(int bits) {
 }
 void Rigidbody::SetDetectCollisions(bool value) {
     detectCollisions_ = value;
-    if (record_) record_->body->activate(true);
+    if (!record_) return;
+    world_->BodySettingsChanged(this, false);
+    record_->body->activate(true);
 }
 void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {
     maxAngularVelocity_ = std::max(0.0f, radiansPerSecond);

@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Texture.h"
@@ -169,11 +170,14 @@ bool ReadEnum(const nlohmann::json& obj, const char* key, std::initializer_list<
 }  // namespace
 
 std::unique_ptr<Material> ParseMaterial(std::string_view text, const std::string& file) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error("Material {}: not a JSON object", file);
+    JsonError error;
+    const std::optional<nlohmann::json> doc = ParseJson(text, error);
+    if (!doc || !doc->is_object()) {
+        Log::Error("Material {}: {}", file,
+                   doc ? "not a JSON object" : "invalid JSON: " + error.Describe());
         return nullptr;
     }
+    const nlohmann::json& j = *doc;
     auto m = std::make_unique<Material>();
     if (!ReadEnum(j, "shader", {"Lit", "Unlit", "Particle", "Sky"}, m->shader, file) ||
         !ReadEnum(j, "queue", {"Opaque", "Transparent"}, m->queue, file) ||

@@ -2,6 +2,8 @@
 
 #include "engine/scene/Event.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/core/FieldCodec.h"
 
@@ -219,12 +221,18 @@ bool EventBase::ReadCalls(const nlohmann::json& j, ReadContext& ctx) {
                     break;
                 case ArgKind::Int:
                     if (!a.is_number_integer()) return wrong();
+                    // A value an int cannot hold is wrong, not silently wrapped.
+                    if (a.is_number_unsigned() ? !std::in_range<int>(a.get<uint64_t>())
+                                               : !std::in_range<int>(a.get<int64_t>()))
+                        return wrong();
                     call.constant = a.get<int>();
                     break;
-                case ArgKind::Float:
-                    if (!a.is_number()) return wrong();
-                    call.constant = a.get<float>();
+                case ArgKind::Float: {
+                    float value = 0;
+                    if (!detail::ToFloat(a, value)) return wrong();
+                    call.constant = value;
                     break;
+                }
                 case ArgKind::String:
                     if (!a.is_string()) return wrong();
                     call.constant = a.get<std::string>();

@@ -1,10 +1,11 @@
 #include "engine/scene/LayerNames.h"
 
 #include <array>
-#include <nlohmann/json.hpp>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <shared_mutex>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 
@@ -80,8 +81,10 @@ bool LayerNames::LoadFile(const std::filesystem::path& file) {
         Log::Error("{}: cannot read the layers file", shown);
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object() || !j.contains("layers")) {
+    const std::optional<nlohmann::json> doc = ParseJson(*text, shown, {.comments = true});
+    if (!doc) return false;
+    const nlohmann::json& j = *doc;
+    if (!j.is_object() || !j.contains("layers")) {
         Log::Error("{}: layers: expected an object with \"layers\"", shown);
         return false;
     }

@@ -12,22 +12,6 @@
 
 namespace engine {
 
-bool detail::ParseJsonText(std::string_view text, nlohmann::json& out,
-                           const std::function<void(std::string_view)>& onError) {
-    try {
-        out = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
-        return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
-        std::string what = e.what();
-        const std::string marker = "parse error at ";
-        size_t at = what.find(marker);
-        if (at != std::string::npos) what = what.substr(at + marker.size());
-        onError("invalid JSON: " + what);
-        return false;
-    }
-}
-
 namespace {
 
 std::string StemOf(const std::string& path) {
@@ -43,9 +27,9 @@ std::string StemOf(const std::string& path) {
 std::unique_ptr<PrefabAsset> Build(std::string_view text, const std::string& fileName,
                                    const std::string& resourcePath) {
     TreeReader reader(fileName, resourcePath, Scene::Assets());
-    nlohmann::json j;
-    if (!detail::ParseJsonText(text, j, [&](std::string_view m) { reader.FileError(m); }))
-        return nullptr;
+    std::optional<nlohmann::json> doc = reader.ParseFile(text);
+    if (!doc) return nullptr;
+    const nlohmann::json& j = *doc;
     if (!j.is_object()) {
         reader.FileError("a prefab file holds one object");
         return nullptr;

@@ -47,9 +47,7 @@
 // prefabs and unknown enum or layer names are errors: the load logs one line naming the file, the
 // object path and the field, and returns null. Nothing of a failed load stays in any scene.
 
-#include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -73,12 +71,5 @@ public:
     static std::unique_ptr<PrefabAsset> LoadText(std::string_view text,
                                                  const std::string& fileName);
 };
-
-namespace detail {
-/// Parses JSON text (comments allowed). On a syntax error reports through `onError` with the line
-/// and column and returns false.
-bool ParseJsonText(std::string_view text, nlohmann::json& out,
-                   const std::function<void(std::string_view)>& onError);
-}  // namespace detail
 
 }  // namespace engine

@@ -18,9 +18,9 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& fileName, b
         return false;
     }
     TreeReader reader(fileName, {}, *scene);
-    nlohmann::json j;
-    if (!detail::ParseJsonText(text, j, [&](std::string_view m) { reader.FileError(m); }))
-        return false;
+    std::optional<nlohmann::json> doc = reader.ParseFile(text);
+    if (!doc) return false;
+    nlohmann::json& j = *doc;
     const nlohmann::json* list = &j;
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it)

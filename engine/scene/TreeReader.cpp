@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -131,6 +132,13 @@ void TreeReader::Error(std::string_view message) {
 
 void TreeReader::FileError(std::string_view message) {
     Report({}, {}, message);
+}
+
+std::optional<nlohmann::json> TreeReader::ParseFile(std::string_view text) {
+    JsonError error;
+    std::optional<nlohmann::json> doc = ParseJson(text, error, {.comments = true});
+    if (!doc) FileError("invalid JSON: " + error.Describe());
+    return doc;
 }
 
 void TreeReader::PushField(std::string_view name) {

@@ -45,6 +45,9 @@ public:
 
     /// Reports a problem not tied to a field (unreadable file, bad JSON).
     void FileError(std::string_view message);
+    /// The file's text as a document (comments allowed), or nullopt after reporting where and
+    /// why it is not valid JSON.
+    std::optional<nlohmann::json> ParseFile(std::string_view text);
 
     bool failed() const { return failed_; }
 

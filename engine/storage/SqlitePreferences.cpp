@@ -163,8 +163,8 @@ struct SqlitePreferences::Db {
         const char* setup[] = {
             "PRAGMA journal_mode=WAL",
             "PRAGMA synchronous=FULL",
-            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
-            "NULL, value) WITHOUT ROWID",
+            ("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+             "NULL, value) WITHOUT ROWID"),
         };
         for (const char* sql : setup) {
             rc = Exec(sql);

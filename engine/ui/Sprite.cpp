@@ -6,6 +6,7 @@
 #include <span>
 #include <typeindex>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 #include "engine/core/Resources.h"
@@ -42,11 +43,14 @@ void ReadSpriteSettings(const std::filesystem::path& file, const Image& image, S
                         Vector2& pivot, float& ppu, Vector4& border) {
     auto text = Paths::ReadFile(file);
     if (!text) return;
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false, true);
-    if (!j.is_object()) {
-        Log::Warning("{}: not a JSON object; the sprite keeps its defaults", file.string());
+    JsonError error;
+    const std::optional<nlohmann::json> doc = ParseJson(*text, error, {.comments = true});
+    if (!doc || !doc->is_object()) {
+        Log::Warning("{}: {}; the sprite keeps its defaults", file.string(),
+                     doc ? "not a JSON object" : "invalid JSON: " + error.Describe());
         return;
     }
+    const nlohmann::json& j = *doc;
     auto numbers = [&](const char* key, float* out, size_t n) {
         auto it = j.find(key);
         if (it == j.end()) return;

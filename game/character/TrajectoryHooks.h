@@ -1,9 +1,9 @@
 #pragma once
 // TrajectoryHooks: what the bars and the character take from the aiming (TrajectoryManager): the
 // bar's aiming ranges handed over when the bar becomes current, the launch angle the release
-// waits for, and the launch point and velocity of the aim the player let go. The aiming answers
-// through these, one set per runtime; a hook left empty is logged where it is needed and the
-// bar or character does nothing there.
+// waits for, and the launch point and velocity of the aim the player let go. One set per runtime,
+// answered by the scene's TrajectoryManager; tests put their own in. A hook left empty is logged
+// where it is needed and the bar or character does nothing there.
 
 #include <functional>
 

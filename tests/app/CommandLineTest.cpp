@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/base/RunCommand.h"
@@ -62,6 +63,10 @@ TEST_F(CommandLineTest, RefusalsNameTheOptionAndSayWhatIsAllowed) {
         {"--script " + Quoted(missing + ".json"), 2,
          "--script: " + missing + ".json is not a file"},
         {"--data-dir ''", 2, "--data-dir: the folder name is empty"},
+        {"--stage 0", 2, "--stage: 0 is out of range; give a stage number from 1 to 99999"},
+        {"--stage two", 2, "--stage: \"two\" is not a number"},
+        {"--headless --record " + Quoted(missing + "/touches.json"), 2,
+         "--record: the folder " + missing + " does not exist"},
         {"--headless --data-dir /proc/ragswing-test", 1,
          "cannot create the data folder /proc/ragswing-test"},
         {"--headless --data-dir " + Quoted((dir / "a-file").string()), 1,
@@ -126,6 +131,42 @@ TEST_F(CommandLineTest, ASceneWithoutACameraIsNamedInOneWarning) {
     const auto first = run.err.find(warning);
     ASSERT_NE(first, std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << "said once: " << run.err;
+}
+
+TEST_F(CommandLineTest, ARecordedRunReplaysWithTheSameFramesAndTouches) {
+    // Taps, a drag and a finger held across the end: the recording is of what the input got.
+    const fs::path script = dir / "touches.json";
+    std::ofstream(script) << R"({"screen": [540, 960], "events": [
+        {"t": 0.5, "finger": 0, "phase": "down", "x": 270, "y": 200},
+        {"frame": 40, "finger": 0, "phase": "up", "x": 271.5, "y": 200},
+        {"t": 1.2, "finger": 0, "drag": {"from": [270, 300], "to": [123.4, 567.8], "seconds": 0.45}},
+        {"t": 3.5, "finger": 1, "phase": "down", "x": 10, "y": 950}]})";
+    struct Run {
+        nlohmann::json report;
+        std::string recording;
+    };
+    auto play = [&](const fs::path& touches, const std::string& name) {
+        const fs::path report = dir / (name + ".report.json"), record = dir / (name + ".json");
+        const CommandRun run =
+            Game("--headless --frames 240 --seed 11 --script " + Quoted(touches) + " --record " +
+                 Quoted(record) + " --report " + Quoted(report));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        Run r{Report(report), {}};
+        std::ifstream in(record);
+        r.recording.assign(std::istreambuf_iterator<char>(in), {});
+        r.report.erase("wallSeconds");
+        return r;
+    };
+    const Run first = play(script, "first");
+    ASSERT_TRUE(first.report.is_object());
+    const nlohmann::json recorded = nlohmann::json::parse(first.recording, nullptr, false);
+    ASSERT_TRUE(recorded.is_object()) << first.recording;
+    // The tap's two events, the drag's press, moves and release, the held finger's press.
+    EXPECT_GT(recorded["events"].size(), 6u) << first.recording;
+
+    const Run replay = play(dir / "first.json", "replay");
+    EXPECT_EQ(replay.report, first.report);
+    EXPECT_EQ(replay.recording, first.recording) << "the replay's input got other touches";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The game in a real window, as a player ends it: Escape (the desktop's back gesture) and the
-// window's close button both end the run cleanly with the report written, and a window wider
-// than tall shows the portrait game between bars.
+// window's close button both end the run cleanly with the report written, a window wider than
+// tall shows the portrait game between bars, and --record writes the mouse's drag as finger 0's
+// touches.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -160,6 +161,43 @@ TEST_F(WindowRunTest, ALandscapeWindowShowsThePortraitGameBetweenBars) {
     }
     EXPECT_GT(sum(335, 500), 150) << "the sky reaches the view's left edge";
     EXPECT_GT(sum(625, 500), 150) << "the sky reaches the view's right edge";
+}
+
+TEST_F(WindowRunTest, RecordWritesTheMousesDragAsFingerZero) {
+    const fs::path recording = dir / "touches.json";
+    const ::Window w =
+        Start({"--scene", "Scenes/Showcase.scene.json", "--record", recording.string()});
+    ASSERT_NE(w, 0u);
+    // Pressed at window pixel (100, 860), dragged up and right, released at (300, 660); the
+    // window sits where the X server put it, so positions are the window's own.
+    const std::string at = " mousemove --window " + std::to_string(w) + " ";
+    ASSERT_EQ(
+        std::system(("xdotool" + at + "100 860 mousedown 1 sleep 0.2" + at + "200 760 sleep 0.2" +
+                     at + "300 660 sleep 0.2 mouseup 1 sleep 0.2 key Escape")
+                        .c_str()),
+        0);
+    ASSERT_EQ(Wait(), 0);
+    std::ifstream in(recording);
+    const auto r = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object()) << "no recording";
+    EXPECT_EQ(r["screen"], nlohmann::json({540, 960}));
+    const auto& events = r["events"];
+    ASSERT_GE(events.size(), 3u) << r.dump();
+    // Rows count from the bottom: window row 860 of 960 is pixel row 99.
+    const nlohmann::json down = events.front(), up = events.back();
+    EXPECT_EQ(down["phase"], "down");
+    EXPECT_EQ(down["x"], 100);
+    EXPECT_EQ(down["y"], 99);
+    EXPECT_EQ(up["phase"], "up");
+    EXPECT_EQ(up["x"], 300);
+    EXPECT_EQ(up["y"], 299);
+    int lastFrame = 0;
+    for (const auto& e : events) {
+        EXPECT_EQ(e["finger"], 0);
+        EXPECT_GE(e["frame"].get<int>(), lastFrame) << "in frame order";
+        lastFrame = e["frame"].get<int>();
+    }
+    EXPECT_GT(up["frame"].get<int>(), down["frame"].get<int>());
 }
 
 }  // namespace

@@ -169,6 +169,9 @@ TEST_F(SettingsTest, UnreadableOrBrokenFileIsReportedWithoutQuotingIt) {
         {"broken JSON", "{\n  \"saveCipherKey\": \"Q7v!pX2#mK9@zR4$tW8&nB3*hJ6%cF1^\" oops }",
          "line 2"},
         {"not an object", "[\"Q7v!pX2#mK9@zR4$tW8&nB3*hJ6%cF1^\"]", "must hold a JSON object"},
+        // The JSON library throws for this one outside its parse errors.
+        {"number beyond a double", "{\"adSdkKey\": \"Q7v!pX2#\",\n \"webSite\": 1e400}",
+         "line 2, column 13: a number beyond the range of a double"},
     };
     for (const auto& c : cases) {
         fs::remove(file_);

@@ -1,4 +1,5 @@
-// Field codecs reject values their field cannot hold, instead of storing a wrapped number.
+// Field codecs reject values their field cannot hold, instead of storing a wrapped or infinite
+// number.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,15 @@ TEST(FieldCodecs, IntegersOutsideTheFieldsRangeAreErrors) {
     EXPECT_TRUE(Rejects<int64_t>("9223372036854775808"));
     EXPECT_TRUE(ReadsAs<uint64_t>("18446744073709551615", UINT64_MAX));
     EXPECT_TRUE(Rejects<int>("1.5"));
+}
+
+TEST(FieldCodecs, NumbersBeyondTheFloatRangeAreErrors) {
+    // As a float they would turn infinite, and an infinity cannot be written back as JSON.
+    EXPECT_TRUE(ReadsAs<float>("3.4e38", 3.4e38f));
+    EXPECT_TRUE(ReadsAs<float>("1e-50", 0.0f));
+    EXPECT_TRUE(Rejects<float>("3.5e38"));
+    EXPECT_TRUE(Rejects<float>("-1e39"));
+    EXPECT_TRUE(ReadsAs<double>("1e300", 1e300));
 }
 
 }  // namespace

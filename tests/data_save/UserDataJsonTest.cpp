@@ -79,6 +79,7 @@ TEST(UserDataReading, RefusesTextThatIsNotAPlayableRecord) {
         {"", "not JSON"},
         {"hello", "not JSON"},
         {R"({"currentCoin":10)", "not JSON"},
+        {R"({"currentCoin":1e400})", "not JSON text: line 1, column 16: a number beyond"},
         {"[1,2,3]", "not a record"},
         {"42", "not a record"},
         {R"({"currentCoin":"lots"})", "currentCoin"},

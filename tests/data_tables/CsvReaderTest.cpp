@@ -167,6 +167,26 @@ TEST(CsvParse, RowsAndEnds) {
     }
 }
 
+TEST(CsvParse, AnEarlyEndCountsTheRowsItLeavesUnread) {
+    struct Case {
+        const char* name;
+        std::string content;
+        int endLine, ignoredRows;
+    };
+    const Case cases[] = {
+        {"blank line, two rows after", "a,b\n1,2\n\n3,4\r\n5,6\n", 3, 2},
+        {"empty first cell", "a,b\n1,2\n,x\n3,4\n", 3, 1},
+        {"separators alone hold no data", "a,b\n1,2\n\n,,\n \"\" ,\n\n", 0, 0},
+        {"final line breaks", "a,b\r\n1,2\r\n\r\n\r\n", 0, 0},
+        {"ran to the end", "a,b\n1,2", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CsvTable table = csv::ParseData(c.content);
+        EXPECT_EQ(table.endLine, c.endLine) << c.name;
+        EXPECT_EQ(table.ignoredRows, c.ignoredRows) << c.name;
+    }
+}
+
 TEST(CsvParse, CellsUnderTheirHeader) {
     const CsvTable table = csv::ParseData(
         "No,Name,Note,Name\n"
@@ -190,6 +210,7 @@ TEST(CsvParse, CellsUnderTheirHeader) {
 
     EXPECT_EQ(table.rows[2].Find("Note"), nullptr);
     EXPECT_EQ(table.rows[3].entries.size(), 3u);
+    EXPECT_EQ(table.rows[3].cellCount, 6);  // the cells as written, also those dropped
 
     const CsvRow& quoted = table.rows[4];
     EXPECT_EQ(quoted.Find("No")->kind, CsvValueKind::Int);

@@ -91,7 +91,9 @@ TEST_F(DataCheckTest, BrokenCopyNamesEveryBadCell) {
         "coin boxes)",
         "Table_Common.csv:0:0: X3ADRatio, X4ADRatio and X5ADRatio add up to 105, not 100",
         "Table_Stage.csv:0:0: stage numbers must run from 1 to 70 without gaps: 7 is missing",
-        "Table_Stage.csv:0:0: stage numbers must run from 1 to 70 without gaps: 16 is missing",
+        // One line per gap, however many numbers it spans.
+        "Table_Stage.csv:0:0: stage numbers must run from 1 to 70 without gaps: 16 to 69 are "
+        "missing",
     };
     const std::vector<std::string> lines = Lines(result, dir_);
     for (const std::string& line : expected) {
@@ -112,6 +114,71 @@ TEST_F(DataCheckTest, BrokenCopyNamesEveryBadCell) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     }
     EXPECT_GE(result.problems.size(), expected.size() + cells.size());
+}
+
+TEST_F(DataCheckTest, HugeNumbersAreReportedWithoutWalkingThem) {
+    // Each of these once had the checker walk (or sum) up to the number itself.
+    fs::copy(kTables, dir_);
+    Replace(dir_ / "Table_Character.csv", "\r\n1,Character_Ninja", "\r\n100000000,Character_Ninja");
+    Replace(dir_ / "Table_Stage.csv", "\r\n7,02,", "\r\n2147483647,02,");
+    Replace(dir_ / "Table_Common.csv", "Reward_Coin1,4,", "Reward_Coin1,2147483647,");
+
+    const std::vector<std::string> lines = Lines(CheckTables({dir_, kAssets, false}), dir_);
+    const std::vector<std::string> expected = {
+        "Table_Common.csv:0:0: MaxItemCount is 9, but a reward box holds 2147483652 (the item and "
+        "the coin boxes)",
+        "Table_Common.csv:0:0: a reward box of 2147483652 boxes is more than the game can count "
+        "(at most 2147483647)",
+        "Table_Stage.csv:0:0: stage numbers must run from 1 to 15 without gaps: 7 is missing",
+        "Table_Stage.csv:8:1: column \"No\": 2147483647 is above 100000, the highest row number "
+        "a table may use",
+        "Table_Character.csv:0:0: character numbers must run from 0 to 6 without gaps: 1 is "
+        "missing",
+        "Table_Character.csv:3:1: column \"No\": 100000000 is above 100000, the highest row "
+        "number a table may use",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(DataCheckTest, WhatTheGameSkipsSilentlyIsReported) {
+    // The shipped stages with a blank line after the fourth: eleven stages are never read.
+    std::string stages = ReadText(kTables / "Table_Stage.csv");
+    std::size_t fifth = 0;
+    for (int line = 0; line < 5; ++line) fifth = stages.find("\r\n", fifth) + 2;
+    stages.insert(fifth, "\r\n");
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string_view table;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"rows after a blank line",
+         table_files::Stage,
+         stages,
+         {"Table_Stage.csv:6:0: a blank line (or an empty first cell) ends the table here: the 11 "
+          "rows after it are ignored"}},
+        {"more cells than the header",
+         table_files::Character,
+         "No,Prefab,Image\n0,Character_Basic,Character Basic, the first\n",
+         {"Table_Character.csv:2:4: the row has 4 cells, the header 3: the game ignores the rest "
+          "(a comma in a text needs quotes)"}},
+        {"a NUL byte",
+         table_files::Character,
+         "No,Prefab,Image\n0,Character\0Basic,Basic\n"s,
+         {"Table_Character.csv:2:2: column \"Prefab\" holds a NUL byte"}},
+        {"an unknown column",
+         table_files::Character,
+         "No,Prefab,Image,Colour,Description\n0,A,A,red,the first character\n",
+         {"Table_Character.csv:1:4: unknown column \"Colour\" (the game ignores it)"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        for (const TableProblem& p : CheckTableBytes(c.table, c.text, {{}, {}, false}).problems) {
+            lines.push_back(FormatProblem(p));
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
 }
 
 TEST_F(DataCheckTest, NamedResourcesMustExist) {

@@ -121,6 +121,29 @@ TEST_F(DataManagerTest, BrokenTablesAreLoggedByNameAndStartUpGoesOn) {
     EXPECT_EQ(data->commonData().maxKeyCount, 3);
 }
 
+TEST_F(DataManagerTest, RowsTheGameSkipsAreNamedInTheLog) {
+    // The shipped stages with a stage number past the limit after the fourth row, then a blank
+    // line: stages 5 on are never read, and the game says so.
+    std::ifstream in(Table("Table_Stage"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t fifth = 0;
+    for (int line = 0; line < 5; ++line) fifth = text.find("\r\n", fifth) + 2;
+    text.insert(fifth, "2147483647,01,Stage_01,Far,Progress_2,Stage_01,0\r\n\r\n");
+    Write("Table_Stage", text);
+
+    LogLines log;
+    DataManager* data = DataManager::instance();
+    data->Load({});
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning,
+                        "Table/Table_Stage.csv:7: a blank line (or an empty first cell) ends the "
+                        "table here: the 11 rows after it are ignored"));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error,
+                        "Table/Table_Stage.csv:6:1: column \"No\": 2147483647 is above 100000, "
+                        "the highest row number a table may use"));
+    EXPECT_EQ(data->LoadErrorCount(), 1);  // the warning is no error
+    EXPECT_EQ(data->MaxStageCount(), 4);
+}
+
 TEST_F(DataManagerTest, ReaderCallsBackOnceWithRowsOrNull) {
     CSVReader* reader = CSVReader::instance();
     ASSERT_NE(reader, nullptr);

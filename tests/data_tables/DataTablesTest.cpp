@@ -150,6 +150,39 @@ TEST(DataTablesLoad, ErrorTexts) {
          "column \"Value\": \"three\" is not an integer", K::DataError, 2, 2},
         {"no stages", &DataTables::LoadStage, kStageHeader, "the stage table has no stages",
          K::DataError, 0, 0},
+        // Every table's number column stops at 100000; the good row 0 or 1 before still loads.
+        {"stage number past the limit", &DataTables::LoadStage,
+         std::string(kStageHeader) + "1,01,A,N,P,I,0\n2147483647,01,B,N,P,I,0\n",
+         "column \"No\": 2147483647 is above 100000, the highest row number a table may use",
+         K::DataError, 3, 1},
+        {"character number past the limit", &DataTables::LoadCharacter,
+         "No,Prefab,Image\n0,A,A\n100000000,B,B\n",
+         "column \"No\": 100000000 is above 100000, the highest row number a table may use",
+         K::DataError, 3, 1},
+        {"bar number past the limit", &DataTables::LoadHorizontalBar,
+         "No,Price,Prefab,Image\n0,0,A,A\n100001,5,B,B\n",
+         "column \"No\": 100001 is above 100000, the highest row number a table may use",
+         K::DataError, 3, 1},
+        {"trail number past the limit", &DataTables::LoadTrailEffect,
+         "Type,LeftFootTrail,RightFootTrail,LeftHandTrail,RightHandTrail,LeftFootEffect,"
+         "RightFootEffect,LeftHandEffect,RightHandEffect,HipEffect,ChestEffect,BackEffect,"
+         "FaceEffect,HeadEffect,ImageName,Price\n"
+         "999999,N,N,N,N,N,N,N,N,N,N,N,N,N,I,0\n",
+         "column \"Type\": 999999 is above 100000, the highest row number a table may use",
+         K::DataError, 2, 1},
+        {"bathroom item number past the limit", &DataTables::LoadBathRoom,
+         "ItemType,No,Cost,ImageName,ImageSize,ImagePosX,ImagePosY\n0,2000000,0,B,1,0,0\n",
+         "column \"No\": 2000000 is above 100000, the highest row number a table may use",
+         K::DataError, 2, 2},
+        {"reward number past the limit", &DataTables::LoadStageClearReward,
+         "Type,1,2,3,4,5,6,7,8\n123456789,1,1,1,1,1,1,1,1\n",
+         "column \"Type\": 123456789 is above 100000, the highest row number a table may use",
+         K::DataError, 2, 1},
+        {"rows left after a blank line", &DataTables::LoadCharacter,
+         "No,Prefab,Image\n0,A,A\n\n1,B,B\n2,C,C\n",
+         "a blank line (or an empty first cell) ends the table here: the 2 rows after it are "
+         "ignored",
+         K::Warning, 3, 0},
     };
     for (const Case& c : cases) {
         const CsvTable table = csv::ParseData(c.content);
@@ -163,6 +196,21 @@ TEST(DataTablesLoad, ErrorTexts) {
         EXPECT_EQ(p.line, c.line) << c.name;
         EXPECT_EQ(p.column, c.column) << c.name;
     }
+}
+
+TEST(DataTablesLoad, RowNumbersStopAtTheLimit) {
+    // Taken as it stands, stage 2147483647 would have the game play that many stages.
+    const CsvTable stages =
+        csv::ParseData(std::string(kStageHeader) + "1,01,A,N,P,I,0\n2147483647,01,B,N,P,I,0\n");
+    DataTables tables;
+    tables.LoadStage(&stages, {});
+    EXPECT_EQ(tables.MaxStageCount(), 1);
+    // The limit itself is still a row number.
+    const CsvTable last = csv::ParseData("No,Prefab,Image\n100000,A,A\n");
+    Problems problems;
+    tables.LoadCharacter(&last, problems.sink());
+    EXPECT_TRUE(problems.list.empty());
+    EXPECT_EQ(tables.CharacterCount(), 1);
 }
 
 TEST(DataTablesLoad, FirstRowWinsAndBadRowsAreSkipped) {
@@ -294,8 +342,13 @@ TEST(DataTablesDraw, ScoreBoardMultiplierChances) {
         double p3, p4, p5;  // expected shares
     };
     const Case cases[] = {
-        {50, 30, 0.5, 0.3, 0.2}, {100, 0, 1.0, 0.0, 0.0}, {0, 0, 0.0, 0.0, 1.0},
-        {0, 100, 0.0, 1.0, 0.0}, {20, 20, 0.2, 0.2, 0.6},
+        {50, 30, 0.5, 0.3, 0.2},
+        {100, 0, 1.0, 0.0, 0.0},
+        {0, 0, 0.0, 0.0, 1.0},
+        {0, 100, 0.0, 1.0, 0.0},
+        {20, 20, 0.2, 0.2, 0.6},
+        // Ratios far out of range add up without wrapping: x3 then x4 takes every other draw.
+        {50, INT32_MAX, 0.5, 0.5, 0.0},
     };
     constexpr int kDraws = 100000;
     for (const Case& c : cases) {

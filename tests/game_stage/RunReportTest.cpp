@@ -77,25 +77,4 @@ TEST(RunReport, EachAttemptOfAScriptedRunIsListedWithTheSolversKeys) {
     }
 }
 
-TEST(RunReport, AStageNumberIsOneOrMoreAndOnlyForTheGame) {
-    const struct {
-        const char* args;
-        const char* message;
-    } cases[] = {
-        {"--stage 0", "--stage: 0 is out of range; give a stage number from 1 to 1000000"},
-        {"--stage two", "--stage: \"two\" is not a number"},
-        {"--stage 2 --scene Scenes/Sample.scene.json",
-         "--stage starts the game at a stage; it cannot go with --scene"},
-    };
-    for (const auto& c : cases) {
-        const auto run = engine::test::RunCommand(std::string(RAGSWING_BINARY_DIR) +
-                                                  "/bin/ragswing --headless --frames 1 " + c.args +
-                                                  " < /dev/null");
-        EXPECT_EQ(run.exitCode, 2) << c.args;
-        EXPECT_NE(run.err.find(std::string("ragswing: ") + c.message), std::string::npos)
-            << c.args << "\n"
-            << run.err;
-    }
-}
-
 }  // namespace

@@ -1,6 +1,8 @@
 // Contacts: which pairs raise which hooks, each once per begin and end, and what switching off,
 // disabling and destroying do to contacts.
 
+#include <map>
+
 #include "tests/physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -123,16 +125,27 @@ TEST_F(PhysicsTest, DisabledComponentsStillHearContacts) {
     EXPECT_EQ(log->Count("CollisionEnter"), 1);
 }
 
-TEST_F(PhysicsTest, ChildCollidersReportToTheirBodysObjectToo) {
-    Floor();
+/// A body whose one collider, a sphere of radius 0.25, is on a child object half a unit below.
+struct Footed {
+    GameObject* body;
+    GameObject* foot;
+    SphereCollider* sphere;
+};
+Footed BodyOnAFoot(const Vector3& position) {
     GameObject* body = GameObject::Create("Body");
-    body->transform()->SetPosition({0, 2, 0});
+    body->transform()->SetPosition(position);
     body->AddComponent<Rigidbody>();
     GameObject* foot = GameObject::Create("Foot");
     foot->transform()->SetParent(body->transform(), false);
     foot->transform()->SetLocalPosition({0, -0.5f, 0});
     auto* sphere = foot->AddComponent<SphereCollider>();
     sphere->SetRadius(0.25f);
+    return {body, foot, sphere};
+}
+
+TEST_F(PhysicsTest, ChildCollidersReportToTheirBodysObjectToo) {
+    Floor();
+    auto [body, foot, sphere] = BodyOnAFoot({0, 2, 0});
     EXPECT_EQ(sphere->attachedRigidbody(), body->GetComponent<Rigidbody>());
     auto* bodyLog = body->AddComponent<HookLog>();
     auto* footLog = foot->AddComponent<HookLog>();
@@ -293,7 +306,23 @@ struct BounceCase {
     float minRise, maxRise;  // highest point after the first bounce, from a 2-unit drop
 };
 
-class Bounce : public PhysicsTest, public ::testing::WithParamInterface<BounceCase> {};
+class BounceTest : public PhysicsTest {
+protected:
+    /// Steps 150 times and gives the highest a ball of radius 0.5 rose above the floor after its
+    /// first contact (world units).
+    float HighestAfterFirstContact(GameObject* ball) {
+        auto* log = ball->AddComponent<HookLog>();
+        float top = 0;
+        for (int i = 0; i < 150; ++i) {
+            Step();
+            if (log->Count("CollisionEnter") > 0)
+                top = std::max(top, ball->transform()->position().y - 0.5f);
+        }
+        return top;
+    }
+};
+
+class Bounce : public BounceTest, public ::testing::WithParamInterface<BounceCase> {};
 
 // The floor has bounciness 0; the stronger combine mode of the two decides.
 TEST_P(Bounce, FollowsTheCombinedBounciness) {
@@ -307,13 +336,7 @@ TEST_P(Bounce, FollowsTheCombinedBounciness) {
     bm.bounciness = c.ballBounce;
     bm.bounceCombine = c.ballCombine;
     ball->GetComponent<SphereCollider>()->SetMaterial(bm);
-    auto* log = ball->AddComponent<HookLog>();
-    float top = 0;
-    for (int i = 0; i < 150; ++i) {
-        Step();
-        if (log->Count("CollisionEnter") > 0)
-            top = std::max(top, ball->transform()->position().y - 0.5f);
-    }
+    const float top = HighestAfterFirstContact(ball);
     EXPECT_GE(top, c.minRise);
     EXPECT_LE(top, c.maxRise);
 }
@@ -327,6 +350,42 @@ INSTANTIATE_TEST_SUITE_P(
                       BounceCase{"FloorMultiplyOverBallAverage", 1, C::Average, C::Multiply, 0,
                                  0.05f}),
     ByName());
+
+enum class Given { WhileDisabled, OnTheSecondColliderOfABody };
+
+class BouncyMaterial : public BounceTest, public ::testing::WithParamInterface<Given> {};
+
+// Colliders of the default material meet without the material callback; a material given any
+// other way than on a collider already in the world must still reach every contact.
+TEST_P(BouncyMaterial, CountsHoweverItIsGiven) {
+    Floor();
+    PhysicMaterial bouncy;
+    bouncy.bounciness = 1;
+    bouncy.bounceCombine = C::Maximum;
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition({0, 2.5f, 0});
+    ball->AddComponent<Rigidbody>();
+    GameObject* holder = ball;
+    if (GetParam() == Given::OnTheSecondColliderOfABody) {
+        auto* head = ball->AddComponent<SphereCollider>();  // default material, first in the body
+        head->SetRadius(0.1f);
+        head->SetCenter({0, 1, 0});
+        holder = GameObject::Create("Foot");
+        holder->transform()->SetParent(ball->transform(), false);
+    }
+    auto* sphere = holder->AddComponent<SphereCollider>();
+    sphere->SetEnabled(false);
+    sphere->SetMaterial(bouncy);  // out of the world: it takes the material as it goes back in
+    sphere->SetEnabled(true);
+    EXPECT_GE(HighestAfterFirstContact(ball), 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BouncyMaterial,
+                         ::testing::Values(Given::WhileDisabled, Given::OnTheSecondColliderOfABody),
+                         [](const auto& tp) {
+                             return tp.param == Given::WhileDisabled ? "WhileDisabled"
+                                                                     : "OnTheSecondColliderOfABody";
+                         });
 
 TEST_F(PhysicsTest, ABodyThatDetectsNoCollisionsFallsThroughAndIsNotHitByRays) {
     Floor();
@@ -414,6 +473,215 @@ TEST_F(PhysicsTest, CollidersMoveBetweenStaticAndABodyAsBodiesComeAndGo) {
     EXPECT_EQ(hit.collider, box);
     EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
 }
+
+}  // namespace
+}  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// ---- Who hears a contact ---------------------------------------------------------------------
+
+/// Counts every contact hook it is called with, whatever its type is declared to have.
+class ContactSpy final : public Component {
+public:
+    std::map<std::string, int> calls;
+    void OnTriggerEnter(Collider*) override { ++calls["TriggerEnter"]; }
+    void OnTriggerStay(Collider*) override { ++calls["TriggerStay"]; }
+    void OnTriggerExit(Collider*) override { ++calls["TriggerExit"]; }
+    void OnCollisionEnter(const Collision&) override { ++calls["CollisionEnter"]; }
+    void OnCollisionStay(const Collision&) override { ++calls["CollisionStay"]; }
+    void OnCollisionExit(const Collision&) override { ++calls["CollisionExit"]; }
+};
+
+struct HearCase {
+    const char* name;
+    uint32_t hooks;  ///< the hooks the spy is attached as having
+    bool enabled;
+    bool trigger;  ///< the floor is a trigger
+};
+
+class ContactHooks : public PhysicsTest, public ::testing::WithParamInterface<HearCase> {};
+
+// A spy attached as having only some hooks hears exactly those, as often as a full log beside it
+// hears them; enabled or not.
+TEST_P(ContactHooks, GoOnlyToComponentsThatHaveThem) {
+    const HearCase& c = GetParam();
+    GameObject* floor = Box("Floor", {0, -0.5f, 0}, {20, 1, 20}, Kind::Static, c.trigger);
+    GameObject* ball = Ball("Ball", {0, 0.45f, 0}, 0.5f, Kind::Dynamic);
+    ball->GetComponent<Rigidbody>()->SetUseGravity(!c.trigger);
+    auto* log = ball->AddComponent<HookLog>();
+    auto* spy = new ContactSpy();
+    ball->Attach(spy, c.hooks);
+    spy->SetEnabled(c.enabled);
+    Step(10);
+    floor->SetActive(false);  // every contact ends
+    const std::pair<const char*, uint32_t> hooks[] = {
+        {"TriggerEnter", kHookTriggerEnter},   {"TriggerStay", kHookTriggerStay},
+        {"TriggerExit", kHookTriggerExit},     {"CollisionEnter", kHookCollisionEnter},
+        {"CollisionStay", kHookCollisionStay}, {"CollisionExit", kHookCollisionExit}};
+    ASSERT_GT(log->Count(c.trigger ? "TriggerStay" : "CollisionStay"), 0);
+    for (const auto& [hook, bit] : hooks)
+        EXPECT_EQ(spy->calls[hook], (c.hooks & bit) ? log->Count(hook) : 0) << hook;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContactHooks,
+    ::testing::Values(HearCase{"None", 0, true, false},
+                      HearCase{"AllCollisionHooks", kCollisionHooks, true, false},
+                      HearCase{"AllCollisionHooksWhileDisabled", kCollisionHooks, false, false},
+                      HearCase{"CollisionEnterOnly", kHookCollisionEnter, true, false},
+                      HearCase{"CollisionStayAndExit", kHookCollisionStay | kHookCollisionExit,
+                               true, false},
+                      HearCase{"FrameHooksOnly", kHookUpdate | kHookFixedUpdate, true, false},
+                      HearCase{"AllTriggerHooksWhileDisabled", kTriggerHooks, false, true},
+                      HearCase{"TriggerExitOnly", kHookTriggerExit, true, true},
+                      HearCase{"CollisionHooksOnATriggerPass", kCollisionHooks, true, true}),
+    ByName());
+
+TEST_F(PhysicsTest, OneSideHearingGetsTheWholeCollision) {
+    // Only the body's object listens, to stays alone; the collider is on a child object.
+    Floor();
+    GameObject* body = BodyOnAFoot({0, 0.7f, 0}).body;
+    struct StayLog final : Component {
+        std::vector<int> contacts;
+        std::vector<Vector3> normals;
+        void OnCollisionStay(const Collision& c) override {
+            contacts.push_back(c.contactCount());
+            if (c.contactCount() > 0) normals.push_back(c.GetContact(0).normal);
+        }
+    };
+    auto* stays = body->AddComponent<StayLog>();
+    Step(30);
+    ASSERT_GT(stays->contacts.size(), 10u);
+    for (int n : stays->contacts) EXPECT_GE(n, 1);
+    EXPECT_NEAR(stays->normals.back().y, 1, 1e-3f) << "from the floor towards the body";
+}
+
+/// Adds a hook log to another object when its own contact begins.
+class AddsLogOnEnter final : public Component {
+public:
+    GameObject* target = nullptr;
+    HookLog* added = nullptr;
+    void OnCollisionEnter(const Collision&) override {
+        if (!added) added = target->AddComponent<HookLog>();
+    }
+};
+
+TEST_F(PhysicsTest, AComponentAddedByAContactHookHearsFromTheNextStepWithContacts) {
+    GameObject* floor = Floor();
+    GameObject* ball = Ball("Ball", {0, 0.6f, 0}, 0.5f, Kind::Dynamic);
+    auto* adder = ball->AddComponent<AddsLogOnEnter>();
+    adder->target = floor;  // the floor hears nothing until then
+    Step(20);
+    ASSERT_NE(adder->added, nullptr);
+    EXPECT_EQ(adder->added->Count("CollisionEnter"), 0) << "the pair began before it joined";
+    EXPECT_GT(adder->added->Count("CollisionStay"), 5);
+    for (const HookLog::Entry& e : adder->added->entries) EXPECT_GE(e.contacts, 1);
+}
+
+// ---- Pairs that can and cannot meet
+// --------------------------------------------------------------
+
+struct SwitchCase {
+    const char* name;
+    Kind floor;
+    bool boxStartsKinematic;
+    const char* expected;  ///< the one hook the box hears after its switch
+};
+
+class KinematicSwitch : public ContactsTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+// Pairs that can never touch are kept out of the broadphase; a body that stops or starts being
+// kinematic while overlapping another object meets it (or leaves it) at once.
+TEST_P(KinematicSwitch, StartsOrEndsTheContactItMakesPossible) {
+    const SwitchCase& c = GetParam();
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20}, c.floor);
+    GameObject* box = Box("Box", {0, 0.45f, 0}, {1, 1, 1},
+                          c.boxStartsKinematic ? Kind::Kinematic : Kind::Dynamic);
+    box->GetComponent<Rigidbody>()->SetUseGravity(false);
+    auto* log = box->AddComponent<HookLog>();
+    Step(3);
+    const int before = log->Count(c.expected);
+    box->GetComponent<Rigidbody>()->SetIsKinematic(!c.boxStartsKinematic);
+    Step(2);
+    EXPECT_EQ(log->Count(c.expected) - before, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KinematicSwitch,
+                         ::testing::Values(SwitchCase{"KinematicOnStaticTurnsDynamic", Kind::Static,
+                                                      true, "CollisionEnter"},
+                                           SwitchCase{"KinematicOnKinematicTurnsDynamic",
+                                                      Kind::Kinematic, true, "CollisionEnter"},
+                                           SwitchCase{"DynamicOnStaticTurnsKinematic", Kind::Static,
+                                                      false, "CollisionExit"}),
+                         ByName());
+
+enum class Rule { LayerPairIgnored, MovedToAnIgnoredLayer, DetectionOff };
+
+struct RuleCase {
+    const char* name;
+    Rule rule;
+    bool viaAttachedTrigger;  ///< the ball meets the floor through a trigger on a child object
+    Kind floor = Kind::Static;
+};
+
+class LayerRules : public ContactsTest, public ::testing::WithParamInterface<RuleCase> {};
+
+// The layer matrix, an object's layer and detectCollisions may change while a pair touches: the
+// contact ends at the next step and begins again once the change is undone.
+TEST_P(LayerRules, EndAndRestartATouchingPairAtOnce) {
+    const RuleCase& c = GetParam();
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20}, c.floor);
+    GameObject* ball = Ball("Ball", {0, 0.45f, 0}, 0.5f, Kind::Dynamic, 8);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    GameObject* listener = ball;
+    if (c.viaAttachedTrigger) {
+        listener = GameObject::Create("Sensor");
+        listener->SetLayer(8);
+        listener->transform()->SetParent(ball->transform(), false);
+        auto* sensor = listener->AddComponent<SphereCollider>();
+        sensor->SetRadius(0.6f);
+        sensor->SetIsTrigger(true);
+    }
+    auto* log = listener->AddComponent<HookLog>();
+    const char* enter = c.viaAttachedTrigger ? "TriggerEnter" : "CollisionEnter";
+    const char* exit = c.viaAttachedTrigger ? "TriggerExit" : "CollisionExit";
+    Physics::IgnoreLayerCollision(9, 0);
+    auto apply = [&](bool on) {
+        switch (c.rule) {
+            case Rule::LayerPairIgnored:
+                Physics::IgnoreLayerCollision(8, 0, on);
+                break;
+            case Rule::MovedToAnIgnoredLayer:
+                listener->SetLayer(on ? 9 : 8);
+                break;
+            case Rule::DetectionOff:
+                rb->SetDetectCollisions(!on);
+                break;
+        }
+    };
+    Step(3);
+    ASSERT_EQ(log->Count(enter), 1);
+    apply(true);
+    Step();
+    EXPECT_EQ(log->Count(exit), 1);
+    apply(false);
+    Step();
+    EXPECT_EQ(log->Count(enter), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayerRules,
+    ::testing::Values(RuleCase{"LayerPairIgnored", Rule::LayerPairIgnored, false},
+                      RuleCase{"LayerPairIgnoredOnAKinematicFloor", Rule::LayerPairIgnored, false,
+                               Kind::Kinematic},
+                      RuleCase{"MovedToAnIgnoredLayer", Rule::MovedToAnIgnoredLayer, false},
+                      RuleCase{"DetectionOff", Rule::DetectionOff, false},
+                      RuleCase{"TriggerLayerPairIgnored", Rule::LayerPairIgnored, true},
+                      RuleCase{"TriggerMovedToAnIgnoredLayer", Rule::MovedToAnIgnoredLayer, true},
+                      RuleCase{"TriggerOfABodyDetectingNothing", Rule::DetectionOff, true}),
+    ByName());
 
 }  // namespace
 }  // namespace physics_test

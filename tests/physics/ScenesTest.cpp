@@ -69,6 +69,46 @@ INSTANTIATE_TEST_SUITE_P(
                                Kind::Kinematic}),
     ByName());
 
+struct HolderCase {
+    const char* name;
+    Vector3 scale;  ///< of the body-less object holding the body
+};
+
+class HeldBody : public PhysicsTest, public ::testing::WithParamInterface<HolderCase> {};
+
+// A dynamic body below a turned (and maybe scaled) object writes back the very pose it has in the
+// physics world, step after step, as it tumbles off a slope.
+TEST_P(HeldBody, WritesBackItsWorldPoseThroughItsParent) {
+    Floor();
+    Box("Slope", {0, 0.5f, 0}, {4, 0.2f, 4}, Kind::Static)
+        ->transform()
+        ->SetRotation(Quaternion::Euler(0, 0, 20));
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetPositionAndRotation({0.5f, 1, 0.3f}, Quaternion::Euler(10, 35, 0));
+    GameObject* grip = GameObject::Create("Grip");
+    grip->transform()->SetParent(holder->transform(), false);
+    grip->transform()->SetLocalScale(GetParam().scale);
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->SetParent(grip->transform(), false);
+    crate->transform()->SetLocalPosition({0, 2, 0});
+    auto* rb = crate->AddComponent<Rigidbody>();
+    crate->AddComponent<BoxCollider>()->SetSize({0.4f, 0.3f, 0.5f});
+    const Quaternion start = crate->transform()->rotation();
+    for (int i = 0; i < 80; ++i) {
+        Step();
+        Transform* t = crate->transform();
+        ASSERT_NEAR((t->position() - rb->position()).magnitude(), 0, 2e-4f) << "step " << i;
+        ASSERT_NEAR(Quaternion::Angle(t->rotation(), rb->rotation()), 0, 0.05f) << "step " << i;
+    }
+    EXPECT_GT(Quaternion::Angle(start, rb->rotation()), 5) << "it turned on the way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldBody,
+                         ::testing::Values(HolderCase{"Unscaled", {1, 1, 1}},
+                                           HolderCase{"ScaledEvenly", {2, 2, 2}},
+                                           HolderCase{"ScaledUnevenly", {1, 2, 0.5f}}),
+                         ByName());
+
 TEST_F(PhysicsTest, RagdollTumblesThroughTheStageAndStaysInOnePiece) {
     pt::BuildStage();
     pt::Ragdoll ragdoll = pt::BuildRagdoll({0, 4, 0});

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"broken/BadSyntax",
                    {"broken/BadSyntax.prefab.json: ", "line 3", "invalid JSON"}},
+        BrokenCase{"broken/NumberOverflow",
+                   {"broken/NumberOverflow.prefab.json: invalid JSON: line 3, column 47: ",
+                    "a number beyond the range of a double"}},
         BrokenCase{"broken/UnknownComponent",
                    {"broken/UnknownComponent.prefab.json: Stage01/Bars/Bar2: components[1]: ",
                     "unknown component type \"HorizontalWobbler\""}},

@@ -60,6 +60,21 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("method": "SetBar", "arg": {"ref": "Other", "component": "TestBar"}})",
                 "bar:Other"},
         ArgCase{"{" TARGET R"("method": "SetPartner", "arg": null})", "partner:null"}));
+
+using EventArgErrors = PrefabFolder;
+
+TEST_F(EventArgErrors, ArgumentsTheOperationCannotTakeAreErrorsNotWrapped) {
+    for (const char* call : {"{" TARGET R"("method": "SetCount", "arg": 4294967297})",
+                             "{" TARGET R"("method": "SetSpeed", "arg": 1e39})"}) {
+        Runtime rt;
+        test::LogCapture logs(LogLevel::Warning);
+        EXPECT_EQ(PrefabLoader::LoadText(TriggerPrefab(std::string("[") + call + "]"), "Trigger"),
+                  nullptr)
+            << call;
+        EXPECT_TRUE(logs.Has(LogLevel::Error, {"Root: TestTrigger.onFire[0].arg: ", "needs"}))
+            << logs.AllText();
+    }
+}
 #undef TARGET
 
 class Events : public ::testing::Test {

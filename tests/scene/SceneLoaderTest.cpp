@@ -79,16 +79,31 @@ TEST_F(Scenes, ReferencesAreBoundBeforeAnyAwake) {
 }
 
 TEST_F(Scenes, MalformedSceneLeavesTheRunningSceneAsItWas) {
-    Runtime rt;
-    GameObject::Create("Keep");
-    test::LogCapture logs(LogLevel::Warning);
-    EXPECT_FALSE(
-        SceneLoader::Load(RAGSWING_SOURCE_DIR "/tests/data/broken/BadScene.scene.json", true));
-    ASSERT_EQ(logs.Entries().size(), 1u) << logs.AllText();
-    EXPECT_TRUE(logs.Has(LogLevel::Error,
-                         {"BadScene.scene.json: Stage: TestBar.partner: ", "\"Camera/Rig\""}));
-    ASSERT_EQ(rt.scene().rootObjects().size(), 1u);
-    EXPECT_EQ(rt.scene().rootObjects()[0]->name(), "Keep");
+    const struct {
+        const char* file;  ///< below tests/data/broken
+        std::vector<std::string> lineContains;
+    } cases[] = {
+        {"BadScene.scene.json",
+         {"BadScene.scene.json: Stage: TestBar.partner: ", "\"Camera/Rig\""}},
+        {"NumberOverflow.scene.json",
+         {"NumberOverflow.scene.json: invalid JSON: line 2, column 51: ",
+          "a number beyond the range of a double"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Runtime rt;
+        GameObject::Create("Keep");
+        test::LogCapture logs(LogLevel::Warning);
+        EXPECT_FALSE(SceneLoader::Load(
+            std::string(RAGSWING_SOURCE_DIR "/tests/data/broken/") + c.file, true));
+        const auto entries = logs.Entries();
+        ASSERT_EQ(entries.size(), 1u) << logs.AllText();
+        EXPECT_EQ(entries[0].level, LogLevel::Error);
+        for (const std::string& part : c.lineContains)
+            EXPECT_NE(entries[0].text.find(part), std::string::npos) << entries[0].text;
+        ASSERT_EQ(rt.scene().rootObjects().size(), 1u);
+        EXPECT_EQ(rt.scene().rootObjects()[0]->name(), "Keep");
+    }
 }
 
 TEST_F(Scenes, UnloadingFirstKeepsOnlyPersistentObjects) {

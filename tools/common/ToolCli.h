@@ -1,6 +1,7 @@
 #pragma once
-// The command line of the tools (ragswing-save, ragswing-data): one subcommand, options, and
-// messages that start with the tool's name like the game's and name what was not understood.
+// The command line of the tools (ragswing-save, ragswing-data, ragswing-solve): a subcommand when
+// the tool has them, options, and messages that start with the tool's name like the game's and
+// name what was not understood.
 //
 //   CLI::App app{"Checks the game's data tables.", "ragswing-data"};
 //   ... add_subcommand / add_option ...
@@ -37,18 +38,21 @@ inline std::string Unexpected(const CLI::App& app, const std::string& argument) 
     const CLI::App* sub = ChosenSubcommand(app);
     if (!argument.empty() && argument[0] == '-')
         return "unknown option " + argument + (sub ? " for " + sub->get_name() : "");
+    if (app.get_subcommands({}).empty()) return "unexpected argument \"" + argument + "\"";
     if (!sub) return "unknown subcommand \"" + argument + "\" (give " + SubcommandList(app) + ")";
     return "unexpected argument \"" + argument + "\" for " + sub->get_name();
 }
 
-/// Parses argv into `app` (which must have subcommands). Returns nothing to go on, or the exit
-/// code to return at once: 0 after printing the help, 2 after a message on stderr.
+/// The message of a refused command line on stderr, and its exit code (2).
+inline int Usage(const CLI::App& app, const std::string& message) {
+    std::cerr << app.get_name() << ": " << message << "\nRun with --help for the options.\n";
+    return 2;
+}
+
+/// Parses argv into `app`; a tool with subcommands needs one. Returns nothing to go on, or the
+/// exit code to return at once: 0 after printing the help, 2 after a message on stderr.
 inline std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
-    const std::string tool = app.get_name();
-    auto usage = [&](const std::string& message) {
-        std::cerr << tool << ": " << message << "\nRun with --help for the options.\n";
-        return 2;
-    };
+    auto usage = [&](const std::string& message) { return Usage(app, message); };
     // Options of the tool itself (a key's variable) may also follow the subcommand.
     for (CLI::App* sub : app.get_subcommands({})) sub->fallthrough();
     try {
@@ -60,7 +64,8 @@ inline std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
             return usage(Unexpected(app, rest.front()));
         return usage(e.what());
     }
-    if (!ChosenSubcommand(app)) return usage("give a subcommand: " + SubcommandList(app));
+    if (!app.get_subcommands({}).empty() && !ChosenSubcommand(app))
+        return usage("give a subcommand: " + SubcommandList(app));
     return std::nullopt;
 }
 

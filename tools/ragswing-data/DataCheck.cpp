@@ -1,9 +1,11 @@
 #include "tools/ragswing-data/DataCheck.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -53,6 +55,12 @@ public:
             RowReader r(table_, row, file_, sink_);
             check(row, r);
         }
+    }
+
+    // A row number column: false also when the number is past MAX_ROW_NUMBER, which the game's
+    // reading already reported; such a number takes no part in the numbering checks.
+    static bool Key(const CsvRow& row, RowReader& r, std::string_view column, int& out) {
+        return Int(row, r, column, out) && out <= MAX_ROW_NUMBER;
     }
 
     // An int column read as the game reads it, also checked for being written as an integer.
@@ -107,15 +115,62 @@ public:
         problems_.push_back({Kind::Check, file_, 0, 0, std::move(message)});
     }
 
-    // Numbers that must run from `first` without gaps (the game enumerates them by count).
+    // Numbers that must run from `first` without gaps (the game enumerates them by count). Each
+    // gap is one problem, found between neighbours in order: the work grows with the rows, never
+    // with the numbers' size.
     void Contiguous(const std::vector<int>& numbers, int first, std::string_view what) {
         const std::set<int> present(numbers.begin(), numbers.end());
         if (present.empty()) return;
         const int last = std::max(*present.rbegin(), first);
-        for (int no = first; no <= last; ++no) {
-            if (present.count(no) == 0) {
-                Table(fmt::format("{} numbers must run from {} to {} without gaps: {} is missing",
-                                  what, first, last, no));
+        const std::string prefix =
+            fmt::format("{} numbers must run from {} to {} without gaps", what, first, last);
+        std::int64_t expected = first;  // the next number the run needs
+        for (const int no : present) {
+            if (no < first) continue;  // below the range: reported by the range check
+            if (no == expected + 1) {
+                Table(fmt::format("{}: {} is missing", prefix, expected));
+            } else if (no > expected + 1) {
+                Table(fmt::format("{}: {} to {} are missing", prefix, expected, no - 1));
+            }
+            expected = std::int64_t{no} + 1;
+        }
+        if (expected == first && first <= last) {
+            Table(fmt::format("{}: {} is missing", prefix, first));  // every number was below
+        }
+    }
+
+    // What the game skips without a word: cells past the header, NUL bytes, columns it does not
+    // read. Each would hide a mistake in the file.
+    void Layout(std::string_view name) {
+        const std::span<const std::string_view> known = TableColumns(name);
+        for (std::size_t j = 0; j < table_.header.size(); ++j) {
+            const std::string& column = table_.header[j];
+            const int columnNo = static_cast<int>(j) + 1;
+            if (column.find('\0') != std::string::npos) {
+                problems_.push_back(
+                    {Kind::Check, file_, 1, columnNo, "the header cell holds a NUL byte"});
+            } else if (column != table_columns::Notes &&
+                       std::find(known.begin(), known.end(), column) == known.end()) {
+                problems_.push_back(
+                    {Kind::Check, file_, 1, columnNo,
+                     fmt::format("unknown column \"{}\" (the game ignores it)", column)});
+            }
+        }
+        const int headerCells = static_cast<int>(table_.header.size());
+        for (const CsvRow& row : table_.rows) {
+            if (row.cellCount > headerCells) {
+                problems_.push_back(
+                    {Kind::Check, file_, row.line, headerCells + 1,
+                     fmt::format("the row has {} cells, the header {}: the game ignores the rest "
+                                 "(a comma in a text needs quotes)",
+                                 row.cellCount, headerCells)});
+            }
+            for (const CsvRow::Entry& entry : row.entries) {
+                if (entry.cell.text.find('\0') != std::string::npos) {
+                    problems_.push_back(
+                        {Kind::Check, file_, row.line, entry.columnNo,
+                         fmt::format("column \"{}\" holds a NUL byte", entry.column)});
+                }
             }
         }
     }
@@ -132,7 +187,7 @@ void CheckStage(TableChecker& t) {
     t.EachRow([&](const CsvRow& row, RowReader& r) {
         int no = 0, bonus = 0;
         std::string folder, prefab, name, progress, image;
-        if (TableChecker::Int(row, r, "No", no)) {
+        if (TableChecker::Key(row, r, "No", no)) {
             TableChecker::Range(r, "No", no, 1, INT32_MAX);
             numbers.push_back(no);
         }
@@ -153,7 +208,7 @@ void CheckCharacter(TableChecker& t) {
     t.EachRow([&](const CsvRow& row, RowReader& r) {
         int no = 0;
         std::string prefab, image;
-        if (TableChecker::Int(row, r, "No", no)) {
+        if (TableChecker::Key(row, r, "No", no)) {
             TableChecker::Range(r, "No", no, 0, INT32_MAX);
             numbers.push_back(no);
         }
@@ -169,7 +224,7 @@ void CheckHorizontalBar(TableChecker& t) {
     t.EachRow([&](const CsvRow& row, RowReader& r) {
         int no = 0, price = 0;
         std::string prefab, image;
-        if (TableChecker::Int(row, r, "No", no)) {
+        if (TableChecker::Key(row, r, "No", no)) {
             TableChecker::Range(r, "No", no, 0, INT32_MAX);
             numbers.push_back(no);
         }
@@ -187,7 +242,7 @@ void CheckTrailEffect(TableChecker& t) {
     t.EachRow([&](const CsvRow& row, RowReader& r) {
         int no = 0, price = 0;
         std::string image;
-        if (TableChecker::Int(row, r, "Type", no)) {
+        if (TableChecker::Key(row, r, "Type", no)) {
             TableChecker::Range(r, "Type", no, 0, INT32_MAX);
             numbers.push_back(no);
         }
@@ -215,7 +270,7 @@ void CheckBathRoom(TableChecker& t) {
         std::string image;
         const bool kindOk = TableChecker::Int(row, r, "ItemType", kind);
         if (kindOk) TableChecker::Range(r, "ItemType", kind, 0, BATHROOM_ITEM_TYPE_COUNT - 1);
-        if (TableChecker::Int(row, r, "No", no)) {
+        if (TableChecker::Key(row, r, "No", no)) {
             TableChecker::Range(r, "No", no, 1, INT32_MAX);
             if (kindOk) numbersByKind[kind].push_back(no);
         }
@@ -250,7 +305,7 @@ void CheckStageClearReward(TableChecker& t) {
     std::vector<int> numbers;
     t.EachRow([&](const CsvRow& row, RowReader& r) {
         int no = 0;
-        if (TableChecker::Int(row, r, "Type", no)) {
+        if (TableChecker::Key(row, r, "Type", no)) {
             TableChecker::Range(r, "Type", no, 0, INT32_MAX);
             numbers.push_back(no);
         }
@@ -298,62 +353,112 @@ void CheckCommon(TableChecker& t) {
             t.Table(fmt::format("common value \"{}\" is missing (the game uses 0)", name));
         }
     }
-    auto value = [&](const char* name) { return values.count(name) ? values[name] : 0; };
+    // Sums in 64 bits: each value may be any int, and a wrapped sum would report nonsense.
+    auto value = [&](const char* name) -> std::int64_t {
+        return values.count(name) ? values[name] : 0;
+    };
     if (value("CharacterGaugeMin") > value("CharacterGaugeMax")) {
         t.Table("CharacterGaugeMin is above CharacterGaugeMax");
     }
     // The reward box shows one box per entry of the list it is given: the item and the coins.
-    const int boxes = 1 + value("Reward_Coin1") + value("Reward_Coin2") + value("Reward_Coin3");
+    const std::int64_t boxes =
+        1 + value("Reward_Coin1") + value("Reward_Coin2") + value("Reward_Coin3");
     if (value("MaxItemCount") != boxes) {
         t.Table(
             fmt::format("MaxItemCount is {}, but a reward box holds {} (the item and the coin "
                         "boxes)",
                         value("MaxItemCount"), boxes));
     }
-    const int ratios = value("X3ADRatio") + value("X4ADRatio") + value("X5ADRatio");
+    if (boxes > INT32_MAX) {
+        t.Table(fmt::format("a reward box of {} boxes is more than the game can count (at most {})",
+                            boxes, INT32_MAX));
+    }
+    const std::int64_t ratios = value("X3ADRatio") + value("X4ADRatio") + value("X5ADRatio");
     if (ratios != 100) {
         t.Table(fmt::format("X3ADRatio, X4ADRatio and X5ADRatio add up to {}, not 100", ratios));
     }
 }
 
-// The line of the first non-ASCII character of a table file that has no byte-order mark to say
-// its encoding; 0 when it has a mark or is all ASCII.
-int UnmarkedNonAsciiLine(const fs::path& file, const std::string& decoded) {
+struct TableEntry {
+    std::string_view name;
+    void (DataTables::*load)(const CsvTable*, const TableProblemSink&);
+    void (*check)(TableChecker&);
+};
+
+// The game's loading order.
+constexpr TableEntry kTables[] = {
+    {table_files::Common, &DataTables::LoadCommon, &CheckCommon},
+    {table_files::Stage, &DataTables::LoadStage, &CheckStage},
+    {table_files::Character, &DataTables::LoadCharacter, &CheckCharacter},
+    {table_files::HorizontalBar, &DataTables::LoadHorizontalBar, &CheckHorizontalBar},
+    {table_files::TrailEffect, &DataTables::LoadTrailEffect, &CheckTrailEffect},
+    {table_files::BathRoom, &DataTables::LoadBathRoom, &CheckBathRoom},
+    {table_files::StageClearReward, &DataTables::LoadStageClearReward, &CheckStageClearReward},
+};
+
+// Reads one decoded table as the game does and checks it; its problems, named `file`, are added
+// to `result` in row order.
+// The line of the first non-ASCII character of a decoded table; 0 when it is all ASCII.
+int FirstNonAsciiLine(const std::string& decoded) {
     const auto first =
         std::find_if(decoded.begin(), decoded.end(), [](char c) { return (c & 0x80) != 0; });
     if (first == decoded.end()) return 0;
-    std::ifstream in(file, std::ios::binary);
-    char head[4] = {};
-    in.read(head, sizeof head);
-    if (csv::GetFileEncoding(std::string_view(head, std::size_t(in.gcount()))) !=
-        TextEncoding::None)
-        return 0;
     return 1 + int(std::count(decoded.begin(), first, '\n'));
+}
+
+// Whether the first bytes of a table file are a byte-order mark that says its encoding.
+bool HasByteOrderMark(std::string_view head) {
+    return csv::GetFileEncoding(head.substr(0, 4)) != TextEncoding::None;
+}
+
+// `marked`: the file's bytes began with a byte-order mark.
+void CheckText(const TableEntry& entry, const csv::DecodedText& text, bool marked,
+               const std::string& file, const DataCheckOptions& options, DataTables& tables,
+               DataCheckResult& result) {
+    ++result.tablesRead;
+    if (const int line = marked ? 0 : FirstNonAsciiLine(text.text)) {
+        // Without a mark the reading guesses: bytes that happen to be valid UTF-8 are taken as
+        // UTF-8, and some EUC-KR Korean text is ("치킨" in EUC-KR reads as other letters).
+        result.problems.push_back(
+            {Kind::Check, file, line, 0,
+             fmt::format("non-ASCII text in a file without a byte-order mark (read as {}, which "
+                         "may not be what it was written in); save the table as UTF-8 with a "
+                         "byte-order mark",
+                         text.encoding)});
+    }
+    if (text.replacedBytes) {
+        result.problems.push_back({Kind::Check, file, 0, 0,
+                                   fmt::format("some bytes are not valid {} text", text.encoding)});
+    }
+    const CsvTable table = csv::ParseData(text.text);
+    result.rowsRead += static_cast<int>(table.rows.size());
+    std::vector<TableProblem> found;
+    // The game's own reading, its problems named in this folder.
+    (tables.*entry.load)(&table, [&](const TableProblem& p) {
+        found.push_back(p);
+        found.back().file = file;
+    });
+    TableChecker checker(options, table, file, found);
+    entry.check(checker);
+    checker.Layout(entry.name);
+    // The game's problems and the checker's, in row order.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TableProblem& a, const TableProblem& b) { return a.line < b.line; });
+    result.problems.insert(result.problems.end(), found.begin(), found.end());
+}
+
+// "Table/Table_Stage" lies at <tables>/Table_Stage.csv.
+std::string BaseName(std::string_view table) {
+    return fs::path(std::string(table)).filename().string() + ".csv";
 }
 
 }  // namespace
 
 DataCheckResult CheckTables(const DataCheckOptions& options) {
-    struct Entry {
-        std::string_view name;
-        void (DataTables::*load)(const CsvTable*, const TableProblemSink&);
-        void (*check)(TableChecker&);
-    };
-    // The game's loading order.
-    const Entry entries[] = {
-        {table_files::Common, &DataTables::LoadCommon, &CheckCommon},
-        {table_files::Stage, &DataTables::LoadStage, &CheckStage},
-        {table_files::Character, &DataTables::LoadCharacter, &CheckCharacter},
-        {table_files::HorizontalBar, &DataTables::LoadHorizontalBar, &CheckHorizontalBar},
-        {table_files::TrailEffect, &DataTables::LoadTrailEffect, &CheckTrailEffect},
-        {table_files::BathRoom, &DataTables::LoadBathRoom, &CheckBathRoom},
-        {table_files::StageClearReward, &DataTables::LoadStageClearReward, &CheckStageClearReward},
-    };
     DataCheckResult result;
     DataTables tables;
-    for (const Entry& entry : entries) {
-        // "Table/Table_Stage" lies at <tables>/Table_Stage.csv.
-        const std::string base = fs::path(std::string(entry.name)).filename().string() + ".csv";
+    for (const TableEntry& entry : kTables) {
+        const std::string base = BaseName(entry.name);
         const std::string file = (options.tablesDir / base).string();
         csv::ReadStatus status{};
         const auto text = csv::ReadFileText(options.tablesDir / base, status);
@@ -364,37 +469,23 @@ DataCheckResult CheckTables(const DataCheckOptions& options) {
                                            : fmt::format("cannot read {}", entry.name)});
             continue;
         }
-        ++result.tablesRead;
-        if (const int line = UnmarkedNonAsciiLine(options.tablesDir / base, text->text)) {
-            // Without a mark the reading guesses: bytes that happen to be valid UTF-8 are taken
-            // as UTF-8, and some EUC-KR Korean text is ("치킨" in EUC-KR reads as other letters).
-            result.problems.push_back(
-                {Kind::Check, file, line, 0,
-                 fmt::format("non-ASCII text in a file without a byte-order mark (read as {}, "
-                             "which may not be what it was written in); save the table as "
-                             "UTF-8 with a byte-order mark",
-                             text->encoding)});
-        }
-        if (text->replacedBytes) {
-            result.problems.push_back(
-                {Kind::Check, file, 0, 0,
-                 fmt::format("some bytes are not valid {} text", text->encoding)});
-        }
-        const CsvTable table = csv::ParseData(text->text);
-        result.rowsRead += static_cast<int>(table.rows.size());
-        std::vector<TableProblem> found;
-        // The game's own reading, its problems named in this folder.
-        (tables.*entry.load)(&table, [&](const TableProblem& p) {
-            found.push_back(p);
-            found.back().file = file;
-        });
-        TableChecker checker(options, table, file, found);
-        entry.check(checker);
-        // The game's problems and the checker's, in row order.
-        std::stable_sort(
-            found.begin(), found.end(),
-            [](const TableProblem& a, const TableProblem& b) { return a.line < b.line; });
-        result.problems.insert(result.problems.end(), found.begin(), found.end());
+        std::ifstream in(options.tablesDir / base, std::ios::binary);
+        char head[4] = {};
+        in.read(head, sizeof head);
+        const bool marked = HasByteOrderMark(std::string_view(head, std::size_t(in.gcount())));
+        CheckText(entry, *text, marked, file, options, tables, result);
+    }
+    return result;
+}
+
+DataCheckResult CheckTableBytes(std::string_view table, std::string_view bytes,
+                                const DataCheckOptions& options) {
+    DataCheckResult result;
+    for (const TableEntry& entry : kTables) {
+        if (entry.name != table) continue;
+        DataTables tables;
+        CheckText(entry, csv::DecodeBytes(bytes), HasByteOrderMark(bytes), BaseName(table), options,
+                  tables, result);
     }
     return result;
 }

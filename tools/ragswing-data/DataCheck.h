@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/data/tables/DataManagerTables.h"
@@ -27,6 +28,12 @@ struct DataCheckResult {
 
 /// Reads and checks all seven tables. Problem `file`s are paths below `tablesDir`.
 DataCheckResult CheckTables(const DataCheckOptions& options);
+
+/// Checks one table (a table_files name such as "Table/Table_Stage") from the bytes of its file,
+/// exactly as CheckTables checks the file; problems name it "Table_Stage.csv". An unknown name
+/// gives no problems and no table read.
+DataCheckResult CheckTableBytes(std::string_view table, std::string_view bytes,
+                                const DataCheckOptions& options);
 
 /// One problem as `file:row:column: message` (row and column 0 for a whole table or row).
 std::string FormatProblem(const TableProblem& problem);

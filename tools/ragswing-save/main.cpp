@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Settings.h"
 #include "engine/storage/SqlitePreferences.h"
@@ -224,8 +225,14 @@ int Decode(const std::string& key, const std::string& dataDir, const std::string
     // out only when its nesting is a record's (a deep value laid out grows with its depth
     // squared).
     const bool shallow = NestingWithin(*text, kMaxNesting);
-    const auto json =
-        shallow ? nlohmann::ordered_json::parse(*text, nullptr, false) : nlohmann::ordered_json();
+    nlohmann::ordered_json json;
+    if (shallow) {
+        try {
+            json = nlohmann::ordered_json::parse(*text, nullptr, false);
+        } catch (const std::exception&) {  // a number beyond a double: shown as stored
+            json = nlohmann::ordered_json::value_t::discarded;
+        }
+    }
     if (compact || (shallow && json.is_discarded())) {
         std::cout << *text << "\n";
     } else if (shallow) {
@@ -285,8 +292,10 @@ int Encode(const std::string& key, const std::string& file, bool repair) {
             " levels: not a player record");
         return kUnreadable;
     }
-    const auto input = nlohmann::json::parse(*text, nullptr, false);
-    std::string error = input.is_discarded() ? "not JSON text"
+    engine::JsonError jsonError;
+    const std::optional<nlohmann::json> parsed = engine::ParseJson(*text, jsonError);
+    const nlohmann::json input = parsed.value_or(nlohmann::json());
+    std::string error = !parsed ? "not JSON text: " + jsonError.Describe()
                         : !input.is_object() ? "not a record: the JSON text is not an object"
                                              : "";
     std::optional<std::string> checked;

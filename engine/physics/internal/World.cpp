@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
@@ -30,13 +31,17 @@ namespace engine::physics_detail {
 
 // ==== 1. Records =================================================================================
 
-Collider* ObjectRecord::ColliderAt(int index) const {
-    if (kind != Kind::Body) return collider ? collider->collider : nullptr;
+ColliderRecord* ObjectRecord::RecordAt(int index) const {
+    if (kind != Kind::Body || !compound) return collider;
     const auto& solids = body->solids;
-    if (solids.empty()) return nullptr;
-    if (compound && index >= 0 && static_cast<size_t>(index) < solids.size())
-        return solids[static_cast<size_t>(index)]->collider;
-    return solids[0]->collider;
+    if (index >= 0 && static_cast<size_t>(index) < solids.size())
+        return solids[static_cast<size_t>(index)];
+    return solids.empty() ? nullptr : solids[0];
+}
+
+Collider* ObjectRecord::ColliderAt(int index) const {
+    ColliderRecord* r = RecordAt(index);
+    return r ? r->collider : nullptr;
 }
 
 bool ObjectRecord::isDynamic() const {
@@ -65,6 +70,12 @@ int DepthOf(const Transform* t) {
     return d;
 }
 
+bool AncestorsUnscaled(const Transform* t) {
+    for (const Transform* p = t->parent(); p; p = p->parent())
+        if (p->localScale() != Vector3::one) return false;
+    return true;
+}
+
 /// The big engines' drag slows v by 1 / (1 + drag·dt) per step; Bullet scales v by
 /// (1 − damping)^dt. This is the damping that gives the same slowdown at the fixed step.
 btScalar DampingFor(float drag, float dt) {
@@ -73,9 +84,13 @@ btScalar DampingFor(float drag, float dt) {
     return static_cast<btScalar>(1.0 - std::pow(perStep, 1.0 / dt));
 }
 
-// Pairs that can never interact are kept out of the broadphase's pair list: two static objects,
-// and a body with its own attached triggers. Everything else is judged every step by the near
-// callback, so matrix and kinematic changes take effect at once.
+// Pairs that can never interact are kept out of the broadphase's pair list, as a Bullet game
+// keeps them out with collision groups: a body with its own attached triggers, and the pairs the
+// event matrix rules out for as long as both objects stay as they are (two static objects, a
+// static or kinematic object against a kinematic one, a trigger and a body-less object). An
+// object changes what it is (static, kinematic, dynamic, trigger) only by being rebuilt, which
+// puts it into the broadphase afresh. What can change any time (the layer matrix, layers,
+// detectCollisions) is judged every step by the near callback instead, so it takes effect at once.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
@@ -83,29 +98,22 @@ struct PairFilter final : btOverlapFilterCallback {
         auto* r0 = static_cast<const ObjectRecord*>(o0->getUserPointer());
         auto* r1 = static_cast<const ObjectRecord*>(o1->getUserPointer());
         if (!r0 || !r1) return true;  // query objects
-        if (!r0->body && !r1->body) return false;
         if (r0->body && r0->body == r1->body) return false;
-        return true;
+        return World::MayEverMeet(r0, r1);
     }
 };
 
 class Dispatcher final : public btCollisionDispatcher {
 public:
-    Dispatcher(btCollisionConfiguration* c, World* w) : btCollisionDispatcher(c), world(w) {
+    explicit Dispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {
         setNearCallback(&Near);
     }
-    World* world;
 
-    // Rejected pairs drop their contact cache, so a pair that the matrix or a kinematic switch
-    // rules out ends its contact at once instead of keeping stale points.
+    // Rejected pairs drop their contact cache, so a pair that the layer matrix or
+    // detectCollisions rules out ends its contact at once instead of keeping stale points.
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& d,
                      const btDispatcherInfo& info) {
-        auto& self = static_cast<Dispatcher&>(d);
-        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        auto* r0 = static_cast<const ObjectRecord*>(o0->getUserPointer());
-        auto* r1 = static_cast<const ObjectRecord*>(o1->getUserPointer());
-        if (r0 && r1 && self.world->Judge(r0, r1) == World::Verdict::Reject) {
+        if (!World::LayersMeet(pair.m_pProxy0, pair.m_pProxy1)) {
             if (pair.m_algorithm) {
                 pair.m_algorithm->~btCollisionAlgorithm();
                 d.freeCollisionAlgorithm(pair.m_algorithm);
@@ -114,6 +122,27 @@ public:
             return;
         }
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+};
+
+// Bullet's solver grows its work arrays to the largest island it has solved, so a step that brings
+// more bodies and contacts together than any before would allocate. They start at a size that
+// holds a busy stage (a ragdoll tumbling through a crowd of props), so steps in flight never grow
+// them; only a larger crowd still would, once.
+class Solver final : public btSequentialImpulseConstraintSolver {
+public:
+    Solver() {
+        constexpr int kBodies = 128;     // bodies in one island
+        constexpr int kContacts = 512;   // contact points in one island
+        constexpr int kJointRows = 512;  // constraint rows of the joints in one island
+        m_tmpSolverBodyPool.reserve(kBodies);
+        m_tmpSolverContactConstraintPool.reserve(kContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);
+        m_orderTmpConstraintPool.reserve(2 * kContacts);
+        m_orderFrictionConstraintPool.reserve(2 * kContacts);
+        m_tmpSolverNonContactConstraintPool.reserve(kJointRows);
+        m_orderNonContactConstraintPool.reserve(kJointRows);
+        m_tmpConstraintSizesPool.reserve(kJointRows);
     }
 };
 
@@ -137,6 +166,14 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 
 constexpr int kMaterialFlag = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
 
+const PhysicMaterial kDefaultMaterial;
+
+bool IsDefaultMaterial(const PhysicMaterial& m) {
+    const PhysicMaterial& d = kDefaultMaterial;
+    return m.dynamicFriction == d.dynamicFriction && m.bounciness == d.bounciness &&
+           m.frictionCombine == d.frictionCombine && m.bounceCombine == d.bounceCombine;
+}
+
 }  // namespace
 
 // ==== 2. Set-up and teardown =====================================================================
@@ -146,9 +183,9 @@ World::World(const PhysicsSettings& settings)
       gravity_(settings.gravity),
       queriesHitTriggers_(settings.queriesHitTriggers) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<Dispatcher>(config_.get(), this);
+    dispatcher_ = std::make_unique<Dispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<Solver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), config_.get());
     filter_ = std::make_unique<PairFilter>();
@@ -159,7 +196,10 @@ World::World(const PhysicsSettings& settings)
     btContactSolverInfo& info = dynamics_->getSolverInfo();
     info.m_numIterations = settings_.solverIterations;
     info.m_restitutionVelocityThreshold = settings_.bounceThreshold;
-    gContactAddedCallback = &CombineMaterials;
+    // Bullet's material callback is one global of the library, the same for every world: set
+    // once, so worlds made on several runtimes' threads never write it while another steps.
+    static std::once_flag materialCallback;
+    std::call_once(materialCallback, [] { gContactAddedCallback = &CombineMaterials; });
 }
 
 World::~World() {
@@ -321,6 +361,9 @@ void World::AddCollider(Collider* c) {
     if (c->record_) return;
     auto* r = new ColliderRecord();
     r->collider = c;
+    r->transform = c->transform();
+    r->gameObject = c->gameObject();
+    r->id = c->GetInstanceID();
     c->record_ = r;
     c->world_ = this;
     colliders_.push_back(r);
@@ -342,6 +385,30 @@ void World::RemoveCollider(Collider* c) {
     EndContactsOf(c);
 }
 
+void World::MaterialChanged(Collider* c) {
+    ColliderRecord* r = c->record_;
+    if (!r || c->isTrigger()) return;
+    if (r->own.object)
+        ApplyMaterials(r->own.object, std::span<ColliderRecord* const>(&r, 1));
+    else if (r->body)
+        ApplyMaterials(r->body->body, r->body->solids);
+}
+
+// Bullet combines two objects' frictions and bounces by multiplying them, and asks the material
+// callback only when one of the two objects wants it. An object whose colliders all have the
+// default material carries the square roots of the default's values, so that two of them meet
+// with the default's own values without a callback; any other material sends every contact of
+// its object through the callback, which combines the two colliders' materials exactly.
+void World::ApplyMaterials(btCollisionObject* o, std::span<ColliderRecord* const> colliders) {
+    bool allDefault = true;
+    for (const ColliderRecord* r : colliders)
+        allDefault = allDefault && IsDefaultMaterial(r->collider->material());
+    o->setFriction(std::sqrt(kDefaultMaterial.dynamicFriction));
+    o->setRestitution(std::sqrt(kDefaultMaterial.bounciness));
+    int flags = o->getCollisionFlags();
+    o->setCollisionFlags(allDefault ? flags & ~kMaterialFlag : flags | kMaterialFlag);
+}
+
 void World::ColliderChanged(Collider* c, bool triggerFlag) {
     ColliderRecord* r = c->record_;
     if (!r) return;
@@ -361,10 +428,10 @@ void World::CreateOwnObject(ColliderRecord* r) {
     Collider* c = r->collider;
     auto* o = new btCollisionObject();
     o->setCollisionShape(r->shape);
-    int flags = kMaterialFlag;
-    flags |= c->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    int flags = c->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     flags |= r->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o->setCollisionFlags(flags);
+    if (!c->isTrigger()) ApplyMaterials(o, std::span<ColliderRecord* const>(&r, 1));
     r->own.kind = c->isTrigger() ? ObjectRecord::Kind::Trigger : ObjectRecord::Kind::Static;
     r->own.object = o;
     r->own.body = r->body;
@@ -383,6 +450,7 @@ void World::CreateOwnObject(ColliderRecord* r) {
         o->forceActivationState(ISLAND_SLEEPING);
     }
     dynamics_->addCollisionObject(o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    SyncFilter(r->own);
 }
 
 void World::DestroyOwnObject(ColliderRecord* r) {
@@ -396,14 +464,16 @@ void World::Attach(ColliderRecord* r, BodyRecord* body) {
     r->body = body;
     if (r->collider->isTrigger()) {
         CreateOwnObject(r);
-        triggers_.push_back(r);
-        if (body) body->triggers.push_back(r);
+        if (body)
+            body->triggers.push_back(r);
+        else
+            bodyless_.push_back({r->transform, r});
     } else if (body) {
         body->solids.push_back(r);
         RebuildBody(body);
     } else {
         CreateOwnObject(r);
-        statics_.push_back(r);
+        bodyless_.push_back({r->transform, r});
     }
 }
 
@@ -411,9 +481,10 @@ void World::Detach(ColliderRecord* r) {
     BodyRecord* body = r->body;
     if (r->own.object) {
         DestroyOwnObject(r);
-        std::erase(statics_, r);
-        std::erase(triggers_, r);
-        if (body) std::erase(body->triggers, r);
+        if (body)
+            std::erase(body->triggers, r);
+        else
+            std::erase_if(bodyless_, [r](const Bodyless& x) { return x.record == r; });
     } else if (body) {
         std::erase(body->solids, r);
         RebuildBody(body);
@@ -433,6 +504,8 @@ void World::AddBody(Rigidbody* rb) {
     if (rb->record_) return;
     auto* b = new BodyRecord();
     b->rb = rb;
+    b->transform = rb->transform();
+    b->gameObject = rb->gameObject();
     rb->record_ = b;
     rb->world_ = this;
     b->empty = new btEmptyShape();
@@ -444,6 +517,7 @@ void World::AddBody(Rigidbody* rb) {
     b->obj.layer = rb->gameObject()->layer();
     b->body->setUserPointer(&b->obj);
     b->depth = DepthOf(rb->transform());
+    b->unscaledAncestors = AncestorsUnscaled(rb->transform());
     b->kinematic = rb->isKinematic_;
     bodies_.push_back(b);
     bodiesSorted_ = false;
@@ -483,10 +557,7 @@ void World::RemoveBody(Rigidbody* rb) {
     std::vector<Ref<Collider>> leaving;
     for (ColliderRecord* r : mine) {
         Collider* c = r->collider;
-        if (r->own.object) {
-            DestroyOwnObject(r);
-            std::erase(triggers_, r);
-        }
+        if (r->own.object) DestroyOwnObject(r);
         r->body = nullptr;
         if (!c->gameObject()->activeInHierarchy() || c->IsDestroyPending()) {
             leaving.emplace_back(c);
@@ -544,6 +615,7 @@ void World::ApplyBodySettings(BodyRecord* b) {
     body->setGravity(rb->useGravity_ && !b->kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
     body->setSleepingThresholds(settings_.sleepLinearVelocity, settings_.sleepAngularVelocity);
     b->obj.layer = rb->gameObject()->layer();
+    SyncFilters(b);
 }
 
 void World::RebuildBody(BodyRecord* b) {
@@ -576,6 +648,7 @@ void World::RebuildBody(BodyRecord* b) {
 
     btCollisionShape* shape = b->empty;
     b->obj.compound = false;
+    b->obj.collider = b->solids.empty() ? nullptr : b->solids[0];
     if (b->solids.size() == 1) {
         btTransform rel = inverse * ColliderWorldPose(b->solids[0]);
         btQuaternion q = rel.getRotation();
@@ -595,7 +668,8 @@ void World::RebuildBody(BodyRecord* b) {
     body->setCollisionShape(shape);
 
     // Bullet marks a body built without mass as static; ours are never static.
-    int flags = (body->getCollisionFlags() | kMaterialFlag) & ~btCollisionObject::CF_STATIC_OBJECT;
+    ApplyMaterials(body, b->solids);
+    int flags = body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
     if (b->kinematic) {
         body->setMassProps(0, btVector3(0, 0, 0));
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -622,6 +696,7 @@ void World::RebuildBody(BodyRecord* b) {
     ApplyBodySettings(b);
     dynamics_->addRigidBody(body);
     b->inWorld = true;
+    SyncFilters(b);
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body->setGravity(rb->useGravity_ && !b->kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
     PlaceAttachedTriggers(b);
@@ -647,18 +722,16 @@ void World::Step(float dt) {
 }
 
 // A static collider or body-less trigger whose transform game code changed: takes the change
-// (clears the flag), follows a new layer and rebuilds the shape for a new scale. False when
-// nothing changed.
-bool World::TakeBodylessChange(ColliderRecord* r) {
-    Transform* t = r->collider->transform();
-    if (!t->hasChanged) return false;
+// (clears the flag), follows a new layer and rebuilds the shape for a new scale.
+void World::TakeBodylessChange(ColliderRecord* r) {
+    Transform* t = r->transform;
     t->hasChanged = false;
-    r->own.layer = r->collider->gameObject()->layer();
+    r->own.layer = r->gameObject->layer();
+    SyncFilter(r->own);
     if (t->lossyScale() != r->builtScale) {
         BuildShape(r, false);
         r->own.object->setCollisionShape(r->shape);
     }
-    return true;
 }
 
 void World::PushPoses() {
@@ -672,13 +745,14 @@ void World::PushPoses() {
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodyRecord* b = bodies_[i];
         btRigidBody* body = b->body;
-        Transform* t = b->rb->transform();
+        Transform* t = b->transform;
         if (t->hasChanged) {
             t->hasChanged = false;
-            b->obj.layer = b->rb->gameObject()->layer();
-            for (ColliderRecord* r : b->triggers) r->own.layer = r->collider->gameObject()->layer();
+            b->obj.layer = b->gameObject->layer();
+            SyncFilter(b->obj);
             int depth = DepthOf(t);
             if (depth != b->depth) b->depth = depth, bodiesSorted_ = false;
+            b->unscaledAncestors = AncestorsUnscaled(t);
             if (t->lossyScale() != b->scale) {
                 for (ColliderRecord* r : b->solids) BuildShape(r, !b->kinematic);
                 RebuildBody(b);
@@ -704,13 +778,26 @@ void World::PushPoses() {
             b->writeBack = true;
         }
         if (b->obj.compound) FollowChildColliders(b);
+        // An attached trigger's object may change layer while its transform only follows the
+        // body's: its layer is read every step.
+        for (ColliderRecord* r : b->triggers)
+            if (const int layer = r->gameObject->layer(); layer != r->own.layer) {
+                r->own.layer = layer;
+                SyncFilter(r->own);
+            }
         PlaceAttachedTriggers(b);
         b->startVelocity = b->kinematic ? Vector3::zero : FromBt(body->getLinearVelocity());
     }
-    for (size_t i = 0; i < statics_.size(); ++i) {
-        ColliderRecord* r = statics_[i];
-        if (!TakeBodylessChange(r)) continue;
+    for (size_t i = 0; i < bodyless_.size(); ++i) {
+        if (!bodyless_[i].transform->hasChanged) continue;
+        ColliderRecord* r = bodyless_[i].record;
+        TakeBodylessChange(r);
         btCollisionObject* o = r->own.object;
+        if (r->own.isTrigger()) {
+            o->setWorldTransform(ColliderWorldPose(r));
+            dynamics_->updateSingleAabb(o);
+            continue;
+        }
         btTransform pose = ColliderWorldPose(r);
         const btTransform& was = o->getWorldTransform();
         bool moved = (pose.getOrigin() - was.getOrigin()).length2() > 0 ||
@@ -725,24 +812,18 @@ void World::PushPoses() {
         o->setWorldTransform(pose);
         dynamics_->updateSingleAabb(o);
     }
-    for (size_t i = 0; i < triggers_.size(); ++i) {
-        ColliderRecord* r = triggers_[i];
-        if (r->body || !TakeBodylessChange(r)) continue;
-        r->own.object->setWorldTransform(ColliderWorldPose(r));
-        dynamics_->updateSingleAabb(r->own.object);
-    }
 }
 
 // Colliders on child objects that game code moves relative to their body move in its compound
 // shape (the centre of mass stays where it was computed).
 void World::FollowChildColliders(BodyRecord* b) {
-    const Transform* bt = b->rb->transform();
+    const Transform* bt = b->transform;
     btTransform inverse;
     bool haveInverse = false;
     const btTransform shift(btQuaternion::getIdentity(), -ToBt(b->com));
     for (size_t i = 0; i < b->solids.size(); ++i) {
         ColliderRecord* r = b->solids[i];
-        const Transform* t = r->collider->transform();
+        const Transform* t = r->transform;
         if (t == bt || !t->hasChanged) continue;
         if (!haveInverse) inverse = PoseOf(bt).inverse(), haveInverse = true;
         btTransform child = shift * (inverse * ColliderWorldPose(r));
@@ -771,8 +852,17 @@ void World::WriteBack() {
             if (w2 > maxW * maxW) body->setAngularVelocity(w * (maxW / std::sqrt(w2)));
         }
         btTransform pose = b->ObjectPose();
-        Transform* t = b->rb->transform();
-        t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        const Vector3 p = FromBt(pose.getOrigin());
+        const Quaternion q = FromBt(pose.getRotation());
+        Transform* t = b->transform;
+        if (Transform* parent = t->parent(); parent && b->unscaledAncestors) {
+            // With no scale above, the local pose follows from the parent's world pose (already
+            // written when the parent is a body: parents come first) without walking the chain.
+            const Quaternion toParent = Quaternion::Inverse(parent->rotation());
+            t->SetLocalPositionAndRotation(toParent * (p - parent->position()), toParent * q);
+        } else {
+            t->SetPositionAndRotation(p, q);
+        }
         t->hasChanged = false;
     }
 }

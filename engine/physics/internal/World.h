@@ -55,13 +55,16 @@ struct ObjectRecord {
     enum class Kind : uint8_t { Static, Body, Trigger };
     Kind kind = Kind::Static;
     btCollisionObject* object = nullptr;
-    BodyRecord* body = nullptr;          ///< the body it moves with (Body: its own), or null
-    ColliderRecord* collider = nullptr;  ///< Static and Trigger: their one collider
+    BodyRecord* body = nullptr;  ///< the body it moves with (Body: its own), or null
+    /// The one collider its contacts name: Static and Trigger their own, a Body that is not a
+    /// compound its only solid (null without one).
+    ColliderRecord* collider = nullptr;
     int layer = 0;
     bool compound = false;  ///< Body: children of the compound are its solid colliders in order
 
     /// The collider a contact or ray hit names by child index.
     Collider* ColliderAt(int index) const;
+    ColliderRecord* RecordAt(int index) const;
     bool isTrigger() const { return kind == Kind::Trigger; }
     bool hasBody() const { return body != nullptr; }
     bool isDynamic() const;
@@ -69,6 +72,11 @@ struct ObjectRecord {
 
 struct ColliderRecord {
     Collider* collider = nullptr;
+    // Kept from the collider, which never changes object: read by every step's contact pass
+    // without visiting the component.
+    Transform* transform = nullptr;
+    GameObject* gameObject = nullptr;
+    int id = 0;                         ///< the collider's instance id
     btCollisionShape* shape = nullptr;  ///< owned
     btTriangleMesh* mesh = nullptr;     ///< owned, for triangle-soup meshes
     bool builtAsHull = false;           ///< a mesh built as its hull
@@ -80,7 +88,9 @@ struct ColliderRecord {
 
 struct BodyRecord {
     Rigidbody* rb = nullptr;
-    btRigidBody* body = nullptr;  ///< owned
+    Transform* transform = nullptr;    ///< rb's, kept for every step's pose passes
+    GameObject* gameObject = nullptr;  ///< rb's
+    btRigidBody* body = nullptr;       ///< owned
     ObjectRecord obj;
     btCompoundShape* compound = nullptr;  ///< owned when the body has several colliders
     btCollisionShape* empty = nullptr;    ///< owned: the shape of a body without colliders
@@ -90,6 +100,9 @@ struct BodyRecord {
     Vector3 com;  ///< centre of mass in the object's frame, world units
     Vector3 scale{1, 1, 1};
     int depth = 0;
+    /// Every ancestor of its transform has a scale of one (checked when the transform changes):
+    /// the write-back can then place it from its parent's world pose directly.
+    bool unscaledAncestors = false;
     bool inWorld = false;
     bool kinematic = false;
     Vector3 startVelocity;  ///< at the start of the step, for contact reports
@@ -129,6 +142,7 @@ public:
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
     void ColliderChanged(Collider* c, bool triggerFlag);
+    void MaterialChanged(Collider* c);
     void AddJoint(Joint* j);
     void RemoveJoint(Joint* j);
     void JointChanged(Joint* j, bool connectedBodyChanged);
@@ -141,7 +155,7 @@ public:
     bool queriesHitTriggers() const { return queriesHitTriggers_; }
     void SetQueriesHitTriggers(bool v) { queriesHitTriggers_ = v; }
     bool LayersCollide(int a, int b) const { return settings_.LayersCollide(a, b); }
-    void SetLayersCollide(int a, int b, bool collide) { settings_.SetLayersCollide(a, b, collide); }
+    void SetLayersCollide(int a, int b, bool collide);
     const PhysicsSettings& settings() const { return settings_; }
     float stepSeconds() const { return lastDt_; }
 
@@ -155,8 +169,17 @@ public:
                       std::vector<Collider*>* out) const;
 
     // Rules of the event matrix and the layer matrix, for a pair of Bullet objects.
-    enum class Verdict : uint8_t { Reject, Process };
-    Verdict Judge(const ObjectRecord* a, const ObjectRecord* b) const;
+    /// The part of the event matrix that only rebuilding an object can change (what it is, and
+    /// whether its body is kinematic): pairs it rules out never enter the broadphase's pair list.
+    static bool MayEverMeet(const ObjectRecord* a, const ObjectRecord* b);
+    /// The part game code may change at any time (the layer matrix, layers, detectCollisions),
+    /// judged for every pair of the broadphase in every step. It is carried in the objects'
+    /// broadphase proxies (filter group: the layer's bit; mask: the layers it meets, none when its
+    /// body detects no collisions), so the test reads nothing the near callback does not.
+    static bool LayersMeet(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+        return (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+               (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+    }
 
     void DebugDraw(PhysicsDebugDraw& sink, bool shapes, bool contacts);
 
@@ -176,11 +199,16 @@ private:
     void CreateOwnObject(ColliderRecord* r);
     void DestroyOwnObject(ColliderRecord* r);
     void RebuildBody(BodyRecord* b);
+    /// Writes an object's layer rules into its broadphase proxy (see LayersMeet); a body's also
+    /// into those of its attached triggers.
+    void SyncFilter(ObjectRecord& r) const;
+    void SyncFilters(BodyRecord* b) const;
+    void ApplyMaterials(btCollisionObject* o, std::span<ColliderRecord* const> colliders);
     void ApplyBodySettings(BodyRecord* b);
     BodyRecord* FindBodyFor(const Collider* c, const Rigidbody* excluding) const;
     btTransform ColliderWorldPose(const ColliderRecord* r) const;
     void PlaceAttachedTriggers(BodyRecord* b);
-    bool TakeBodylessChange(ColliderRecord* r);
+    void TakeBodylessChange(ColliderRecord* r);
     void FollowChildColliders(BodyRecord* b);
 
     // Step phases.
@@ -196,16 +224,21 @@ private:
     void TryBuildPendingJoints();
 
     // Contacts.
-    struct Point {
+    /// A manifold of the step, or one point of it when a compound body's points name different
+    /// colliders: what a touching pair is made of.
+    struct Hit {
         uint64_t key;
         uint32_t seq;
-        Collider* a;
-        Collider* b;
+        ColliderRecord* a;  ///< the lower instance id
+        ColliderRecord* b;
+        const btPersistentManifold* manifold;
+        int point;     ///< -1: every point of the manifold
+        bool swapped;  ///< a is the manifold's second object
+        bool trigger;
+    };
+    struct Point {
         Vector3 point, normal;  ///< normal from b towards a
         float separation;
-        float impulse;
-        BodyRecord* bodyA;
-        BodyRecord* bodyB;
     };
     struct Pair {
         uint64_t key;
@@ -218,18 +251,20 @@ private:
         Pair pair;
         Phase phase;
         bool alive;
-        uint32_t first, count;
+        bool heard;  ///< some component on either side has the hook (when the event was made)
+        uint32_t first, count;     ///< points, gathered only for heard collisions
         Vector3 relativeVelocity;  ///< b − a
         Vector3 impulse;
     };
     void CollectContacts();
+    void GatherPoints(Event& e, const Hit* hits, size_t count);
     void DispatchEvents();
     void EndContactsOf(const Collider* c);
     void Deliver(const Event& e);
     void SendTrigger(Phase phase, Collider* receiver, Collider* other);
     void SendCollision(Phase phase, Collider* receiver, Collider* other, const Event& e,
                        bool sideA);
-    void SendToObject(GameObject* go, Phase phase, Collider* other, const Collision* c);
+    void SendToObject(GameObject* go, uint32_t hook, Collider* other, const Collision* c);
 
     PhysicsSettings settings_;
     Vector3 gravity_;
@@ -247,10 +282,16 @@ private:
     std::vector<BodyRecord*> bodies_;  ///< parents before children once sorted
     bool bodiesSorted_ = true;
     std::vector<ColliderRecord*> colliders_;
-    std::vector<ColliderRecord*> statics_;  ///< colliders with their own static object
-    std::vector<ColliderRecord*> triggers_;
+    /// Static colliders and body-less triggers, by transform: every step looks for the ones game
+    /// code moved, and reads only the transforms to find them.
+    struct Bodyless {
+        Transform* transform;
+        ColliderRecord* record;
+    };
+    std::vector<Bodyless> bodyless_;
     std::vector<JointRecord*> joints_;
 
+    std::vector<Hit> hits_;
     std::vector<Point> points_;
     std::vector<Pair> pairs_;  ///< touching now, sorted by key
     std::vector<Pair> nextPairs_;

@@ -1,5 +1,6 @@
 #include "game/data/save/UserData.h"
 
+#include "engine/base/Json.h"
 #include "game/data/save/UserDataJson.h"
 
 using nlohmann::json;
@@ -64,11 +65,13 @@ bool UserDataFromJson(std::string_view text, UserData& data, std::string& error)
                 std::to_string(nul) + ")";
         return false;
     }
-    const json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        error = "not JSON text";
+    engine::JsonError jsonError;
+    const std::optional<json> parsed = engine::ParseJson(text, jsonError);
+    if (!parsed) {
+        error = "not JSON text: " + jsonError.Describe();
         return false;
     }
+    const json& root = *parsed;
     if (!root.is_object()) {
         error = "not a record: the JSON text is not an object";
         return false;

@@ -105,19 +105,38 @@ std::string FloatText(float value) {
 
 enum class CleanUp { Full, None };
 
+// Whether a line left unread would have held data: anything but separators, quotes and spaces.
+bool HoldsData(std::string_view line) {
+    return line.find_first_not_of(", \t\"") != std::string_view::npos;
+}
+
+// Where a table stopped before the end of its text, and what that left unread.
+struct TableEnd {
+    int endLine = 0;
+    int ignoredRows = 0;
+};
+
 // Shared by the three parse forms: splits, cleans (or not) and converts every cell, handing
-// each data row's cells in column order to `onRow`. Stops at the first empty-first-cell row.
-// `header` is filled before the first row is handed over.
+// each data row's line, its number of cells as written and its kept cells in column order to
+// `onRow`. Stops at the first empty-first-cell row. `header` is filled before the first row is
+// handed over.
 template <class OnRow>
-void ParseRows(std::string_view content, CleanUp cleanUp, std::vector<std::string>& header,
-               OnRow&& onRow) {
+TableEnd ParseRows(std::string_view content, CleanUp cleanUp, std::vector<std::string>& header,
+                   OnRow&& onRow) {
     const std::vector<std::string_view> lines = csv::SplitLines(content);
     header.clear();
-    if (lines.size() < 2) return;
+    TableEnd end;
+    if (lines.size() < 2) return end;
     for (std::string_view cell : csv::SplitCells(lines[0])) header.emplace_back(cell);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string_view> cells = csv::SplitCells(lines[i]);
-        if (cells.empty() || cells[0].empty()) break;  // a blank line ends the table
+        if (cells.empty() || cells[0].empty()) {
+            // A blank line ends the table; what follows is counted so that it can be reported.
+            for (std::size_t k = i + 1; k < lines.size(); ++k)
+                end.ignoredRows += HoldsData(lines[k]);
+            if (end.ignoredRows > 0) end.endLine = static_cast<int>(i) + 1;
+            break;
+        }
         std::vector<CsvCell> converted;
         const std::size_t count = std::min(cells.size(), header.size());
         converted.reserve(count);
@@ -125,8 +144,9 @@ void ParseRows(std::string_view content, CleanUp cleanUp, std::vector<std::strin
             converted.push_back(CsvCell::FromText(
                 cleanUp == CleanUp::Full ? csv::CleanCell(cells[j]) : std::string(cells[j])));
         }
-        onRow(static_cast<int>(i) + 1, std::move(converted));
+        onRow(static_cast<int>(i) + 1, static_cast<int>(cells.size()), std::move(converted));
     }
+    return end;
 }
 
 CsvTable ParseTable(std::string_view content, CleanUp cleanUp) {
@@ -135,28 +155,32 @@ CsvTable ParseTable(std::string_view content, CleanUp cleanUp) {
     // in one pass however many columns it has (a repeated name keeps its last column).
     std::vector<std::size_t> nameOf;
     std::size_t names = 0;
-    ParseRows(content, cleanUp, table.header, [&](int line, std::vector<CsvCell> cells) {
-        if (nameOf.empty()) {
-            std::unordered_map<std::string_view, std::size_t> index;
-            for (const std::string& name : table.header) {
-                nameOf.push_back(index.emplace(name, index.size()).first->second);
+    const TableEnd end = ParseRows(
+        content, cleanUp, table.header, [&](int line, int cellCount, std::vector<CsvCell> cells) {
+            if (nameOf.empty()) {
+                std::unordered_map<std::string_view, std::size_t> index;
+                for (const std::string& name : table.header) {
+                    nameOf.push_back(index.emplace(name, index.size()).first->second);
+                }
+                names = index.size();
             }
-            names = index.size();
-        }
-        CsvRow row;
-        row.line = line;
-        std::vector<std::size_t> entryOf(names, SIZE_MAX);
-        for (std::size_t j = 0; j < cells.size(); ++j) {
-            std::size_t& entry = entryOf[nameOf[j]];
-            if (entry == SIZE_MAX) {
-                entry = row.entries.size();
-                row.entries.push_back({table.header[j], 0, {}});
+            CsvRow row;
+            row.line = line;
+            row.cellCount = cellCount;
+            std::vector<std::size_t> entryOf(names, SIZE_MAX);
+            for (std::size_t j = 0; j < cells.size(); ++j) {
+                std::size_t& entry = entryOf[nameOf[j]];
+                if (entry == SIZE_MAX) {
+                    entry = row.entries.size();
+                    row.entries.push_back({table.header[j], 0, {}});
+                }
+                row.entries[entry].columnNo = static_cast<int>(j) + 1;
+                row.entries[entry].cell = std::move(cells[j]);
             }
-            row.entries[entry].columnNo = static_cast<int>(j) + 1;
-            row.entries[entry].cell = std::move(cells[j]);
-        }
-        table.rows.push_back(std::move(row));
-    });
+            table.rows.push_back(std::move(row));
+        });
+    table.endLine = end.endLine;
+    table.ignoredRows = end.ignoredRows;
     return table;
 }
 
@@ -345,7 +369,7 @@ std::vector<std::vector<CsvCell>> ParseDataOrdered(std::string_view content) {
     std::vector<std::vector<CsvCell>> rows;
     std::vector<std::string> header;
     ParseRows(content, CleanUp::Full, header,
-              [&](int, std::vector<CsvCell> cells) { rows.push_back(std::move(cells)); });
+              [&](int, int, std::vector<CsvCell> cells) { rows.push_back(std::move(cells)); });
     return rows;
 }
 

@@ -51,6 +51,8 @@ struct CsvRow {
     };
     /// 1-based line of the row in the file (the header is line 1).
     int line = 0;
+    /// Cells of the row as written, also those past the header that the row does not keep.
+    int cellCount = 0;
     std::vector<Entry> entries;
 
     /// The cell under a header name, or null when the row lacks that column.
@@ -63,6 +65,11 @@ struct CsvRow {
 struct CsvTable {
     std::vector<std::string> header;
     std::vector<CsvRow> rows;
+    /// The line that ended the table while data still followed (a blank line, or a row whose
+    /// first cell is empty); 0 when no data was left unread.
+    int endLine = 0;
+    /// Lines holding data after `endLine`: rows the format leaves unread.
+    int ignoredRows = 0;
 
     /// 1-based column of the last header cell with this name, 0 when the header lacks it.
     int ColumnNo(std::string_view column) const;

@@ -11,8 +11,13 @@ RAGSWING_REGISTER_COMPONENT(DataManager)
 void DataManager::Load(std::function<void()> finish) {
     LoadFinish = std::move(finish);
     loadErrorCount_ = 0;
-    // Duplicates keep the table's own text; everything else names file, row and column.
+    // Duplicates keep the table's own text; everything else names file, row and column. A
+    // warning (rows a blank line left unread) is no error: the table loads.
     auto sink = [this](const TableProblem& p) {
+        if (p.kind == TableProblem::Kind::Warning) {
+            engine::Log::Warning("{}:{}: {}", p.file, p.line, p.message);
+            return;
+        }
         ++loadErrorCount_;
         if (p.kind == TableProblem::Kind::Duplicate) {
             engine::Log::Error("{}", p.message);

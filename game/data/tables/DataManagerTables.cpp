@@ -1,7 +1,8 @@
 #include "game/data/tables/DataManagerTables.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <cstdint>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -19,15 +20,23 @@ void Emit(const TableProblemSink& sink, TableProblem problem) {
 }
 
 // Whole-table problems: the table could not be read, or its header lacks required columns.
-// Returns false when nothing of the table can be loaded.
-bool CheckTable(const CsvTable* table, std::string_view name,
-                std::initializer_list<std::string_view> required, const TableProblemSink& sink) {
+// Returns false when nothing of the table can be loaded. Rows that a blank line left unread are
+// a warning: the rows above it load.
+bool CheckTable(const CsvTable* table, std::string_view name, const TableProblemSink& sink) {
     const std::string file = FileName(name);
     if (table == nullptr) {
         Emit(sink, {TableProblem::Kind::DataError, file, 0, 0, "the table could not be read"});
         return false;
     }
+    if (table->ignoredRows > 0) {
+        Emit(sink, {TableProblem::Kind::Warning, file, table->endLine, 0,
+                    fmt::format("a blank line (or an empty first cell) ends the table here: "
+                                "the {} {} after it {} ignored",
+                                table->ignoredRows, table->ignoredRows == 1 ? "row" : "rows",
+                                table->ignoredRows == 1 ? "is" : "are")});
+    }
     bool ok = true;
+    const std::span<const std::string_view> required = TableColumns(name);
     for (std::string_view column : required) {
         if (table->ColumnNo(column) == 0) {
             Emit(sink, {TableProblem::Kind::DataError, file, 1, 0,
@@ -50,6 +59,18 @@ bool Owns(const std::function<bool(int)>& test, int no) {
 }
 
 }  // namespace
+
+std::span<const std::string_view> TableColumns(std::string_view table) {
+    namespace columns = table_columns;
+    if (table == table_files::Stage) return columns::Stage;
+    if (table == table_files::Character) return columns::Character;
+    if (table == table_files::HorizontalBar) return columns::HorizontalBar;
+    if (table == table_files::TrailEffect) return columns::TrailEffect;
+    if (table == table_files::BathRoom) return columns::BathRoom;
+    if (table == table_files::StageClearReward) return columns::StageClearReward;
+    if (table == table_files::Common) return columns::Common;
+    return {};
+}
 
 int& CommonField(CommonData& data, std::size_t index) {
     int* fields[16] = {
@@ -93,6 +114,19 @@ bool RowReader::Int(std::string_view column, int& out) {
     return false;
 }
 
+bool RowReader::Key(std::string_view column, int& out) {
+    int value = 0;
+    if (!Int(column, value)) return false;
+    if (value > MAX_ROW_NUMBER) {
+        Report(TableProblem::Kind::DataError, column,
+               fmt::format("column \"{}\": {} is above {}, the highest row number a table may use",
+                           column, value, MAX_ROW_NUMBER));
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 bool RowReader::Float(std::string_view column, float& out) {
     const CsvCell* cell = Cell(column);
     if (cell == nullptr) return false;
@@ -116,7 +150,7 @@ bool RowReader::Text(std::string_view column, std::string& out) {
 
 void DataTables::LoadCommon(const CsvTable* table, const TableProblemSink& sink) {
     commonData = CommonData{};
-    if (!CheckTable(table, table_files::Common, {"Name", "Value"}, sink)) return;
+    if (!CheckTable(table, table_files::Common, sink)) return;
     const std::string file = FileName(table_files::Common);
     for (const CsvRow& row : table->rows) {
         RowReader r(*table, row, file, sink);
@@ -133,14 +167,13 @@ void DataTables::LoadStage(const CsvTable* table, const TableProblemSink& sink) 
     stageDictionary.Clear();
     maxStageCount = 0;
     const std::string file = FileName(table_files::Stage);
-    if (CheckTable(table, table_files::Stage,
-                   {"No", "Folder", "Prefab", "Name", "Progress", "ImageName", "Bonus"}, sink)) {
+    if (CheckTable(table, table_files::Stage, sink)) {
         for (const CsvRow& row : table->rows) {
             RowReader r(*table, row, file, sink);
             int no = 0, bonus = 0;
             std::string folder, prefab;
             StageData data;
-            r.Int("No", no);
+            r.Key("No", no);
             r.Text("Folder", folder);
             r.Text("Prefab", prefab);
             r.Text("Name", data.name);
@@ -166,13 +199,13 @@ void DataTables::LoadStage(const CsvTable* table, const TableProblemSink& sink) 
 
 void DataTables::LoadCharacter(const CsvTable* table, const TableProblemSink& sink) {
     characterDictionary.Clear();
-    if (!CheckTable(table, table_files::Character, {"No", "Prefab", "Image"}, sink)) return;
+    if (!CheckTable(table, table_files::Character, sink)) return;
     const std::string file = FileName(table_files::Character);
     for (const CsvRow& row : table->rows) {
         RowReader r(*table, row, file, sink);
         int no = 0;
         CharacterData data;
-        r.Int("No", no);
+        r.Key("No", no);
         r.Text("Prefab", data.prefabName);
         r.Text("Image", data.imageName);
         if (!r.ok()) continue;
@@ -185,15 +218,13 @@ void DataTables::LoadCharacter(const CsvTable* table, const TableProblemSink& si
 
 void DataTables::LoadHorizontalBar(const CsvTable* table, const TableProblemSink& sink) {
     horizontalbarDictionary.Clear();
-    if (!CheckTable(table, table_files::HorizontalBar, {"No", "Price", "Prefab", "Image"}, sink)) {
-        return;
-    }
+    if (!CheckTable(table, table_files::HorizontalBar, sink)) return;
     const std::string file = FileName(table_files::HorizontalBar);
     for (const CsvRow& row : table->rows) {
         RowReader r(*table, row, file, sink);
         int no = 0;
         HorizontalBarData data;
-        r.Int("No", no);
+        r.Key("No", no);
         r.Int("Price", data.price);
         r.Text("Prefab", data.prefabName);
         r.Text("Image", data.imageName);
@@ -207,20 +238,13 @@ void DataTables::LoadHorizontalBar(const CsvTable* table, const TableProblemSink
 
 void DataTables::LoadTrailEffect(const CsvTable* table, const TableProblemSink& sink) {
     trailEffectDictionary.Clear();
-    if (!CheckTable(
-            table, table_files::TrailEffect,
-            {"Type", "LeftFootTrail", "RightFootTrail", "LeftHandTrail", "RightHandTrail",
-             "LeftFootEffect", "RightFootEffect", "LeftHandEffect", "RightHandEffect", "HipEffect",
-             "ChestEffect", "BackEffect", "FaceEffect", "HeadEffect", "ImageName", "Price"},
-            sink)) {
-        return;
-    }
+    if (!CheckTable(table, table_files::TrailEffect, sink)) return;
     const std::string file = FileName(table_files::TrailEffect);
     for (const CsvRow& row : table->rows) {
         RowReader r(*table, row, file, sink);
         int no = 0;
         TrailEffectData data;
-        r.Int("Type", no);
+        r.Key("Type", no);
         for (std::size_t i = 0; i < data.trailDatas.size(); ++i) {
             r.Text(TRAIL_COLUMNS[i], data.trailDatas[i]);
         }
@@ -239,18 +263,14 @@ void DataTables::LoadTrailEffect(const CsvTable* table, const TableProblemSink& 
 
 void DataTables::LoadBathRoom(const CsvTable* table, const TableProblemSink& sink) {
     bathRoomItemDictionary.Clear();
-    if (!CheckTable(table, table_files::BathRoom,
-                    {"ItemType", "No", "Cost", "ImageName", "ImageSize", "ImagePosX", "ImagePosY"},
-                    sink)) {
-        return;
-    }
+    if (!CheckTable(table, table_files::BathRoom, sink)) return;
     const std::string file = FileName(table_files::BathRoom);
     for (const CsvRow& row : table->rows) {
         RowReader r(*table, row, file, sink);
         int type = 0, no = 0;
         BathRoomItemData data;
         r.Int("ItemType", type);
-        r.Int("No", no);
+        r.Key("No", no);
         r.Int("Cost", data.cost);
         r.Text("ImageName", data.imageName);
         r.Float("ImageSize", data.scale);
@@ -268,21 +288,18 @@ void DataTables::LoadBathRoom(const CsvTable* table, const TableProblemSink& sin
 
 void DataTables::LoadStageClearReward(const CsvTable* table, const TableProblemSink& sink) {
     stageClearRewardDictionary.Clear();
-    static constexpr std::string_view kSteps[SCORE_BOARD_STEP_COUNT] = {"1", "2", "3", "4",
-                                                                        "5", "6", "7", "8"};
-    if (!CheckTable(table, table_files::StageClearReward,
-                    {"Type", kSteps[0], kSteps[1], kSteps[2], kSteps[3], kSteps[4], kSteps[5],
-                     kSteps[6], kSteps[7]},
-                    sink)) {
-        return;
-    }
+    // The columns after "Type": the multipliers of the score board's steps, in step order.
+    static_assert(std::size(table_columns::StageClearReward) == 1 + SCORE_BOARD_STEP_COUNT);
+    const std::span<const std::string_view> stepColumns =
+        std::span(table_columns::StageClearReward).subspan(1);
+    if (!CheckTable(table, table_files::StageClearReward, sink)) return;
     const std::string file = FileName(table_files::StageClearReward);
     for (const CsvRow& row : table->rows) {
         RowReader r(*table, row, file, sink);
         int no = 0;
         StageClearReward data;
-        r.Int("Type", no);
-        for (std::string_view step : kSteps) {
+        r.Key("Type", no);
+        for (std::string_view step : stepColumns) {
             int multiplier = 0;
             if (r.Int(step, multiplier)) data.rewards.push_back(multiplier);
         }
@@ -370,8 +387,9 @@ int DataTables::GetCharacterRatio() const {
 
 int DataTables::GetScoreBoardADRatio() const {
     const int r = engine::Random::Range(0, 100);
+    // In 64 bits: the table's ratios may be any ints, and their sum must not wrap.
     if (r < commonData.x3ADRatio) return 3;
-    if (r < commonData.x3ADRatio + commonData.x4ADRatio) return 4;
+    if (r < std::int64_t{commonData.x3ADRatio} + commonData.x4ADRatio) return 4;
     return 5;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,6 +68,7 @@ struct TableProblem {
         DataError,  ///< a cell that does not parse, a missing column, an unreadable table
         Duplicate,  ///< a key already present; the first row with a key wins
         Check,      ///< found only by the data checker's extra checks (ranges, resources)
+        Warning,    ///< the table loads, but the format left some of its rows unread
     };
     Kind kind = Kind::DataError;
     std::string file;     ///< table file, e.g. "Table/Table_Stage.csv"
@@ -94,6 +96,33 @@ inline constexpr std::string_view BathRoom = "Table/Table_BathRoom";
 inline constexpr std::string_view StageClearReward = "Table/Table_StageClearReward";
 inline constexpr std::string_view Common = "Table/Table_Common";
 }  // namespace table_files
+
+/// The highest row number a table may use. Far above any real table; a number past it is a
+/// typo, and taking it would make the game and the checker reach for that many rows.
+inline constexpr int MAX_ROW_NUMBER = 100000;
+
+/// The columns each table's loader reads, all required, in file order.
+namespace table_columns {
+inline constexpr std::string_view Stage[] = {"No",       "Folder",    "Prefab", "Name",
+                                             "Progress", "ImageName", "Bonus"};
+inline constexpr std::string_view Character[] = {"No", "Prefab", "Image"};
+inline constexpr std::string_view HorizontalBar[] = {"No", "Price", "Prefab", "Image"};
+inline constexpr std::string_view TrailEffect[] = {
+    "Type",           "LeftFootTrail",   "RightFootTrail", "LeftHandTrail",   "RightHandTrail",
+    "LeftFootEffect", "RightFootEffect", "LeftHandEffect", "RightHandEffect", "HipEffect",
+    "ChestEffect",    "BackEffect",      "FaceEffect",     "HeadEffect",      "ImageName",
+    "Price"};
+inline constexpr std::string_view BathRoom[] = {"ItemType",  "No",        "Cost",     "ImageName",
+                                                "ImageSize", "ImagePosX", "ImagePosY"};
+inline constexpr std::string_view StageClearReward[] = {"Type", "1", "2", "3", "4",
+                                                        "5",    "6", "7", "8"};
+inline constexpr std::string_view Common[] = {"Name", "Value"};
+/// A column any table may carry for the people who edit it; the game never reads it.
+inline constexpr std::string_view Notes = "Description";
+}  // namespace table_columns
+
+/// The columns the loader of a table (a table_files name) reads; empty for another name.
+std::span<const std::string_view> TableColumns(std::string_view table);
 
 /// Column names of the trail table, in the order of TrailEffectData's arrays.
 inline constexpr std::string_view TRAIL_COLUMNS[4] = {"LeftFootTrail", "RightFootTrail",
@@ -183,6 +212,8 @@ public:
 
     /// An int column: the reader's value as decimal text, parsed again as an int.
     bool Int(std::string_view column, int& out);
+    /// A row number column (a table's key): an int no higher than MAX_ROW_NUMBER.
+    bool Key(std::string_view column, int& out);
     /// A float column, the same way.
     bool Float(std::string_view column, float& out);
     /// A text column: the cell's cleaned text as written.

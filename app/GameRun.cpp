@@ -1,0 +1,110 @@
+#include "app/GameRun.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/AppModules.h"
+#include "engine/base/Log.h"
+#include "engine/base/Paths.h"
+#include "engine/base/Settings.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedTouches.h"
+#include "engine/input/TouchRecorder.h"
+#include "engine/math/Random.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/SqlitePreferences.h"
+
+namespace ragswing {
+
+using namespace engine;
+
+bool PrepareProcess(const AppOptions& o, std::string& error) {
+    if (auto level = Log::ParseLevel(o.logLevel)) Log::SetLevel(*level);
+    if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
+    // Progress, preferences and logs live there: a run that cannot keep them does not start.
+    if (!Paths::PrepareDataDir(error)) return false;
+    Log::OpenFile();
+    if (!Settings::LoadDefault()) {
+        error = "the settings are incomplete (the log above names each key)";
+        return false;
+    }
+    return true;
+}
+
+GameRunResult RunGame(const AppOptions& o, GameRunSetup setup) {
+    GameRunResult out;
+    // The modules outlive the runtime: the scene's teardown may still reach their sound device.
+    AppModules modules;
+    RuntimeSettings rs;
+    rs.headless = o.headless;
+    Runtime runtime(rs);
+    // The run's own state: its preferences and its random stream belong to the runtime.
+    std::unique_ptr<IPreferences> prefs = std::move(setup.preferences);
+    if (!prefs) {
+        auto file = SqlitePreferences::OpenDefault();
+        if (!file->IsPersistent()) {
+            out.error = "cannot keep the player's progress in " + file->File().string() +
+                        " (the log says why)";
+            return out;
+        }
+        prefs = std::move(file);
+    }
+    PlayerPrefs::Install(std::move(prefs));
+    Random::InitState(o.seed.value_or(
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    std::unique_ptr<ScriptedTouches> script = std::move(setup.touches);
+    if (!script && !o.script.empty()) {
+        script = ScriptedTouches::LoadFile(o.script);
+        if (!script) {
+            out.error = "cannot use the touch script " + o.script + " (the log names the problem)";
+            return out;
+        }
+    }
+    if (script) runtime.AdoptSystem(std::move(script));
+    TouchRecorder* recorder = o.record.empty() ? nullptr : runtime.EmplaceSystem<TouchRecorder>();
+    runtime.EmplaceSystem<InputSystem>();
+
+    modules.Install(runtime);
+    if (setup.onRuntime) setup.onRuntime(runtime);
+    RunOptions run;
+    run.headless = o.headless;
+    run.window.width = o.width;
+    run.window.height = o.height;
+    run.window.offscreen = o.offscreen;
+    run.maxFrames = o.frames;
+    run.maxGameSeconds = o.seconds;
+    run.screenshotPath = o.screenshot;
+    run.contentName = AppModules::SceneFile(o);
+    std::string startError;
+    run.onStart = [&](RunContext& view) { return modules.Start(view, o, startError); };
+    out.run = RunLoop(runtime, run);
+    modules.Finish();
+    if (out.run.ended == RunEnd::NoWindow || out.run.ended == RunEnd::StartFailed) {
+        out.error = startError.empty() ? out.run.error : startError;
+        return out;
+    }
+    out.ran = true;
+
+    if (setup.printSummary) {
+        std::printf("ragswing: %ld frames, %.2f s of game time in %.2f s (%s)\n", out.run.frames,
+                    Time::timeAsDouble(), out.run.wallSeconds, setup.mode.c_str());
+        modules.PrintSummary();
+    }
+    if (!o.screenshot.empty() && !out.run.screenshotWritten) out.error = out.run.error;
+    if (recorder && !recorder->WriteFile(o.record) && out.error.empty())
+        out.error = "cannot write the recorded touches to " + o.record;
+
+    nlohmann::json& r = RunReport::Data();
+    r["frames"] = out.run.frames;
+    r["gameSeconds"] = Time::timeAsDouble();
+    r["wallSeconds"] = out.run.wallSeconds;
+    r["mode"] = setup.mode;
+    r["end"] = RunEndName(out.run.ended);
+    out.report = r;
+    return out;
+}
+
+}  // namespace ragswing
