@@ -205,6 +205,14 @@ void GameManager::InstallStageCalls(Stage& stage) {
             [self](HorizontalBar* bar, float delay) {
                 return self && self->HorizontalBarEnter(bar, delay);
             },
+        .getCoin =
+            [self] {
+                if (self) self->GetCoin();
+            },
+        .getKey =
+            [self] {
+                if (self) self->GetKey();
+            },
         .currentStageNo = [self] { return self ? self->currentStageNo : 1; },
         .progress = [](int barNo) { UIManager::instance()->StageProgress().Progress(barNo); },
         .resultScreen =

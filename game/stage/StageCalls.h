@@ -22,6 +22,9 @@ struct StageCalls {
     /// GameManager.HorizontalBarEnter: a bar's entry asks to take the flying character (the bar
     /// and its delay before the aim, seconds); true when the stage took it.
     std::function<bool(HorizontalBar* horizontalBar, float delay)> horizontalBarEnter;
+    /// GameManager.GetCoin and GetKey: the coins and keys among the stage's objects were taken.
+    std::function<void()> getCoin;
+    std::function<void()> getKey;
     /// GameManager.CurrentStageNo (counting from 1), for the goals' choice of effect.
     std::function<int()> currentStageNo;
     /// The stage progress bar's Progress with a bar number (-1: the goal).

@@ -32,6 +32,7 @@
 #include "engine/ui/CanvasSystem.h"
 #include "game/core/GameManager.h"
 #include "game/data/save/UserDataStore.h"
+#include "game/services/AdProvider.h"
 #include "game/ui/UIManager.h"
 
 namespace game_test {
@@ -59,6 +60,13 @@ inline std::vector<Touch> Script(std::initializer_list<std::vector<Touch>> parts
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
+
+/// An ad service whose ads always show and whose rewarded videos always pay, at once.
+class PayingAds final : public AdProvider {
+public:
+    void ShowInterstitial(std::function<void(int)> finish) override { finish(1); }
+    void ShowRewardVideo(std::function<void(int)> callback) override { callback(1); }
+};
 
 struct GameRunOptions {
     /// The saved record before the run (the terms are accepted before this runs).

@@ -12,6 +12,7 @@
 #include "game/bathroom/BathRoomManager.h"
 #include "game/data/save/UserDataManager.h"
 #include "game/flight/CameraMove.h"
+#include "game/services/AdMediationBridge.h"
 #include "tests/game_stage/GameRun.h"
 
 namespace {
@@ -23,6 +24,7 @@ using engine::Vector2;
 constexpr Vector2 kPlay{270, 480};        // the lobby's play control covers the screen
 constexpr Vector2 kResultNext{270, 330};  // NEXT of a clear, and of the character popup
 constexpr Vector2 kResultLobby{270, 292};
+constexpr Vector2 kResultRetry{270, 435};
 
 /// Stage 1's two throws: onto the toilet's seat, and short onto the grass.
 constexpr Vector2 kAimFrom{200, 400};
@@ -123,6 +125,40 @@ TEST_F(StageFlow, TheFailureScreenGoesBackToTheLobbyBySelfAfterSixSeconds) {
     EXPECT_EQ(g.ui()->currentStep(), GameStep::Result);
     g.RunFor(0.2f);
     EXPECT_EQ(g.ui()->currentStep(), GameStep::Lobby);
+}
+
+TEST_F(StageFlow, PickupsCountForTheAttemptAndAKeyIsBankedOnlyByAClear) {
+    const struct {
+        Vector2 to;
+        const char* result;
+        int keysSaved;  // after the flight
+    } cases[] = {{kIntoTheToilet, "success", 1}, {kOntoTheGrass, "failure", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        GameRun g;
+        AdMediationBridge::instance()->provider = std::make_shared<PayingAds>();
+        PlayToTheAim(g);
+        g.DragNow(kAimFrom, c.to);
+        ASSERT_TRUE(g.RunUntil([&] { return g.stage()->CurrentCharacter()->Fly; }, 2));
+        // Two coins and the key among the stage's objects, taken in flight from bar 0.
+        g.stage()->calls.getCoin();
+        g.stage()->calls.getCoin();
+        g.stage()->calls.getKey();
+        EXPECT_EQ(g.game()->currentGetCoin, 20);
+        EXPECT_EQ(UserDataManager::instance()->GetCoin(), 20) << "coins are saved as taken";
+        EXPECT_EQ(g.game()->getKeyHorizontalBarNo, 0);
+        ASSERT_TRUE(g.RunUntil([&] { return !g.attempts().empty(); }, 15));
+        EXPECT_EQ(g.attempts().back()["result"], c.result);
+        EXPECT_EQ(g.attempts().back()["coins"], 20);
+        EXPECT_EQ(UserDataManager::instance()->GetKey(), c.keysSaved);
+        EXPECT_EQ(g.game()->getKey, c.keysSaved == 0) << "held until the clear banks it";
+        if (c.keysSaved == 0) {
+            // A retry from the bar the key was taken from gives the key back to the stage.
+            g.TapNow(kResultRetry.x, kResultRetry.y);
+            EXPECT_FALSE(g.game()->getKey);
+            EXPECT_EQ(UserDataManager::instance()->GetKey(), 0);
+        }
+    }
 }
 
 TEST_F(StageFlow, StageNumbersPastTheTablePlayItsStagesAgain) {

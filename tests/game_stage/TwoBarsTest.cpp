@@ -33,13 +33,6 @@ constexpr Vector2 kShort{170, 430};
 constexpr int kStageNo = 3;
 constexpr const char* kStagePath = "Prefabs/Stage/01/Stage_03";
 
-/// Rewarded videos that always pay.
-class PayingAds final : public AdProvider {
-public:
-    void ShowInterstitial(std::function<void(int)> finish) override { finish(1); }
-    void ShowRewardVideo(std::function<void(int)> callback) override { callback(1); }
-};
-
 class TwoBars : public testing::Test {
 protected:
     static void SetUpTestSuite() { GameRun::PrepareProcess(); }
