@@ -158,21 +158,35 @@ void GameManager::Continuation() {
 
 // ==== Calls up to the flow controller ===========================================================
 
+namespace {
+
+/// `op` on the flow controller, for as long as it exists.
+std::function<void()> Forward(engine::Ref<GameManager> self, void (GameManager::*op)()) {
+    return [self, op] {
+        if (self) (self.get()->*op)();
+    };
+}
+
+/// Stops the main camera's glide and follow.
+void StopCamera() {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    if (auto* move = camera->GetComponent<CameraMove>()) move->MoveEnd();
+    if (auto* follow = camera->GetComponent<CameraFollow>()) follow->FollowEnd();
+}
+
+}  // namespace
+
 void GameManager::InstallCalls() {
     engine::Ref<GameManager> self(this);
-    const auto call = [self](void (GameManager::*op)()) {
-        return [self, op] {
-            if (self) (self.get()->*op)();
-        };
-    };
-    TrajectoryManager::instance()->SetFlyStart(call(&GameManager::FlyStart));
+    TrajectoryManager::instance()->SetFlyStart(Forward(self, &GameManager::FlyStart));
     UIManager::instance()->calls = {
-        .moveToFlyReady = call(&GameManager::MoveToFlyReady),
-        .regameStage = call(&GameManager::RegameStage),
-        .retryStage = call(&GameManager::RetryStage),
-        .characterReward = call(&GameManager::CharacterReward),
-        .boxReward = call(&GameManager::BoxReward),
-        .nextStage = call(&GameManager::NextStage),
+        .moveToFlyReady = Forward(self, &GameManager::MoveToFlyReady),
+        .regameStage = Forward(self, &GameManager::RegameStage),
+        .retryStage = Forward(self, &GameManager::RetryStage),
+        .characterReward = Forward(self, &GameManager::CharacterReward),
+        .boxReward = Forward(self, &GameManager::BoxReward),
+        .nextStage = Forward(self, &GameManager::NextStage),
         .getReward = [self](int index) { return self ? self->GetReward(index) : Reward{}; },
         .currentGetCoin = [self] { return self ? self->currentGetCoin : 0; },
         .currentStageNo = [self] { return self ? self->currentStageNo : 1; },
@@ -189,14 +203,8 @@ void GameManager::InstallCalls() {
 void GameManager::InstallStageCalls(Stage& stage) {
     engine::Ref<GameManager> self(this);
     stage.calls = {
-        .moveToFlyReady =
-            [self] {
-                if (self) self->MoveToFlyReady();
-            },
-        .flyReady =
-            [self] {
-                if (self) self->FlyReady();
-            },
+        .moveToFlyReady = Forward(self, &GameManager::MoveToFlyReady),
+        .flyReady = Forward(self, &GameManager::FlyReady),
         .result =
             [self](bool goal) {
                 if (self) self->Result(goal);
@@ -205,14 +213,8 @@ void GameManager::InstallStageCalls(Stage& stage) {
             [self](HorizontalBar* bar, float delay) {
                 return self && self->HorizontalBarEnter(bar, delay);
             },
-        .getCoin =
-            [self] {
-                if (self) self->GetCoin();
-            },
-        .getKey =
-            [self] {
-                if (self) self->GetKey();
-            },
+        .getCoin = Forward(self, &GameManager::GetCoin),
+        .getKey = Forward(self, &GameManager::GetKey),
         .currentStageNo = [self] { return self ? self->currentStageNo : 1; },
         .progress = [](int barNo) { UIManager::instance()->StageProgress().Progress(barNo); },
         .resultScreen =
@@ -241,10 +243,7 @@ int GameManager::TableStageNo(int stageNo, int maxStageCount) {
 void GameManager::LoadStage() {
     InputManager::instance()->ClearAllListener();
     // The old stage's camera glide and follow end with it: neither may carry on over the new one.
-    if (engine::Camera* camera = engine::Camera::main()) {
-        if (auto* move = camera->GetComponent<CameraMove>()) move->MoveEnd();
-        if (auto* follow = camera->GetComponent<CameraFollow>()) follow->FollowEnd();
-    }
+    StopCamera();
     const DataManager* data = DataManager::instance();
     const int maxStageCount = data->MaxStageCount();
     const int tableNo = TableStageNo(currentStageNo, maxStageCount);
@@ -490,10 +489,7 @@ void GameManager::GetADCharacter(int index, std::function<void(bool)> callback) 
 }
 
 void GameManager::NextStage() {
-    if (engine::Camera* camera = engine::Camera::main()) {
-        if (auto* move = camera->GetComponent<CameraMove>()) move->MoveEnd();
-        if (auto* follow = camera->GetComponent<CameraFollow>()) follow->FollowEnd();
-    }
+    StopCamera();
     UIManager* ui = UIManager::instance();
     ui->SetUIPopup(PopupType::None);
     ui->RefreshCurrency();

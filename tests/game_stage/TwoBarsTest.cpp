@@ -78,9 +78,11 @@ TEST_F(TwoBars, ACatchBySecondBarSwingsAgainFromThere) {
     EXPECT_EQ(caught->transform()->parent(), Bar(1)->transform());
     EXPECT_TRUE(caught->FullSpeed);
     EXPECT_FALSE(caught->Fly);
-    EXPECT_NEAR(Vector3::Distance(caught->transform()->position(),
-                                  Bar(1)->HorizontalBarCenter()->position()),
-                Stage::CATCH_RADIUS, 1e-3);
+    // Hung where the old one arrived: on the swing's circle, its head towards the bar.
+    const Vector3 centre = Bar(1)->HorizontalBarCenter()->position();
+    const Vector3 root = caught->transform()->position();
+    EXPECT_NEAR(Vector3::Distance(root, centre), Stage::CATCH_RADIUS, 1e-3);
+    EXPECT_GT(Vector3::Dot(caught->transform()->up(), (centre - root).normalized()), 0.999f);
     EXPECT_EQ(g.stage()->saveHorizontalBarNumber, 1);
     EXPECT_EQ(g.ui()->currentStep(), GameStep::None) << "between the catch and the aim";
     EXPECT_EQ(g.stage()->flyTime, 0);
