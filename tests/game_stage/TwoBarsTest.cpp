@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "game/services/AdMediationBridge.h"
 #include "game/services/AdProvider.h"
+#include "tests/base/LogCapture.h"
 #include "tests/game_stage/GameRun.h"
 
 namespace {
@@ -37,9 +38,10 @@ class TwoBars : public testing::Test {
 protected:
     static void SetUpTestSuite() { GameRun::PrepareProcess(); }
 
-    TwoBars() : g({.stage = kStageNo}) {
+    explicit TwoBars(const char* file = "Stage_TwoBars") : g({.stage = kStageNo}) {
         auto asset = engine::PrefabLoader::LoadFile(
-            RAGSWING_SOURCE_DIR "/tests/game_stage/data/Stage_TwoBars.prefab.json", kStagePath);
+            std::string(RAGSWING_SOURCE_DIR "/tests/game_stage/data/") + file + ".prefab.json",
+            kStagePath);
         EXPECT_NE(asset, nullptr);
         if (asset) engine::Resources::Add(typeid(engine::GameObject), kStagePath, std::move(asset));
     }
@@ -162,6 +164,30 @@ TEST_F(TwoBars, AReloadDuringTheWaitAfterACatchDropsTheOldStagesSettle) {
     g.RunFor(2);
     EXPECT_EQ(g.ui()->currentStep(), GameStep::Lobby) << "the old stage's settle ran";
     EXPECT_EQ(g.stage()->CurrentHorizontalNumber(), 0);
+}
+
+class NoBars : public TwoBars {
+protected:
+    NoBars() : TwoBars("Stage_NoBars") {}
+};
+
+TEST_F(NoBars, AStageWithoutBarsIsSaidOnceAndPlaysNothing) {
+    engine::test::LogCapture logs(engine::LogLevel::Warning);
+    ASSERT_TRUE(g.RunUntilStep(GameStep::Lobby, 5));
+    ASSERT_NE(g.stage(), nullptr);
+    EXPECT_EQ(g.stage()->CurrentCharacter(), nullptr);
+    // Play and a drag: the aim comes (there is nothing to glide to), no throw and no crash.
+    g.TapNow(kPlay.x, kPlay.y);
+    g.DragNow(kAimFrom, kToBarOne);
+    g.RunFor(1);
+    EXPECT_TRUE(g.attempts().empty());
+    int said = 0;
+    for (const auto& e : logs.Entries())
+        if (e.text.find("Stage.horizontalBars") != std::string::npos) {
+            ++said;
+            EXPECT_NE(e.text.find("Stage_NoBars"), std::string::npos) << e.text;
+        }
+    EXPECT_EQ(said, 1) << logs.AllText();
 }
 
 }  // namespace
