@@ -12,16 +12,12 @@
 // buffer reach its size.
 //
 // Counters: us_per_step (microseconds per physics step, timed runs only) and allocs_per_step
-// (heap allocations per step over one run of a warmed-up world). Every malloc, calloc and
-// realloc of the process is counted, so operator new (which allocates through malloc) and Bullet
-// (which allocates through malloc) are both in.
+// (heap allocations per step on the stepping thread over one run of a warmed-up world; every
+// malloc and operator new is counted, Bullet's included).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -41,38 +37,7 @@
 #include "game/character/HorizontalBar.h"
 #include "game/character/RagdollController.h"
 #include "game/character/Tracking.h"
-
-// ==== Allocation counting =======================================================================
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// glibc lets the program replace its allocator's entry points; these count and hand on to
-// glibc's own. Memory from any of them (and from glibc's aligned allocations) goes back through
-// free as usual.
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void __libc_free(void*);
-
-void* malloc(size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(size_t count, size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, n);
-}
-void* realloc(void* p, size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-void free(void* p) {
-    __libc_free(p);
-}
-}
+#include "tests/base/HeapCount.h"
 
 namespace {
 
@@ -146,9 +111,12 @@ template <class Scene, class Check>
 void MeasureSteps(benchmark::State& state, Scene& scene, Check check) {
     for (int run = 0; run < kWarmUpRuns; ++run) scene.Reset(), scene.Run();
     scene.Reset();
-    const long long before = g_allocations.load();
-    scene.Run();
-    const long long allocations = g_allocations.load() - before;
+    long long allocations = 0;
+    {
+        heap::ScopedCount count;
+        scene.Run();
+        allocations = static_cast<long long>(count.Allocations());
+    }
     check();
 
     double seconds = 0;

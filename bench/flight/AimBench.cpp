@@ -10,9 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/flight/AllocationCount.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "tests/base/HeapCount.h"
 #include "tests/flight_aim/AimSample.h"
 
 namespace {
@@ -39,10 +39,12 @@ void BM_AimDrag(benchmark::State& state) {
         // The finger drifts a few pixels a frame, as a real drag does.
         wobble = wobble > 20 ? 0 : wobble + 1;
         Input::Feed(0, PointerAction::Move, Vector2(340 + wobble, 400 + wobble * 0.5f));
-        const long long before = AllocationCount();
-        Input::BeginFrame(1 / 60.0f);
-        aim->Press();
-        allocations += AllocationCount() - before;
+        {
+            heap::ScopedCount count;
+            Input::BeginFrame(1 / 60.0f);
+            aim->Press();
+            allocations += static_cast<long long>(count.Allocations());
+        }
         dots += static_cast<long long>(aim->usePointList.size());
         ++updates;
     }

@@ -7,10 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/flight/AllocationCount.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/flight/ParabolaFly.h"
+#include "tests/base/HeapCount.h"
 
 namespace {
 
@@ -68,11 +68,13 @@ void BM_AimUpdate(benchmark::State& state) {
         // The finger moves a little every frame, so the curve is rebuilt from new positions.
         wobble = wobble > 1 ? 0 : wobble + 0.01f;
         route.landing->SetPosition({0, 5, 6 + wobble});
-        const long long before = AllocationCount();
-        ParabolaFly fly({route.start, route.highest, route.landing});
-        fly.RefreshTransforms(1);
-        SampleLine(fly, sink);
-        allocations += AllocationCount() - before;
+        {
+            heap::ScopedCount count;
+            ParabolaFly fly({route.start, route.highest, route.landing});
+            fly.RefreshTransforms(1);
+            SampleLine(fly, sink);
+            allocations += static_cast<long long>(count.Allocations());
+        }
         ++updates;
         benchmark::DoNotOptimize(sink);
     }

@@ -4,19 +4,16 @@
 // back and stilled); untimed runs before the timed ones warm the world up.
 //
 // Counters: us_per_step (microseconds per physics step, timed runs only) and allocs_per_step
-// (heap allocations per step, operator new and Bullet's own allocator counted, over one run of
-// an already warmed-up world). The raw case sets Bullet's collision groups as a game would and
+// (heap allocations per step on the stepping thread, every malloc and operator new counted,
+// Bullet's included, over one run of an already warmed-up world). The raw case sets Bullet's collision groups as a game would and
 // reads the touching pairs after each step, as anything reporting contacts must.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -26,67 +23,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/testing/RagdollStage.h"
-
-// ==== Allocation counting =======================================================================
-
-namespace {
-std::atomic<long long> g_allocations{0};
-
-void* CountedMalloc(size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void* BulletAlloc(size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void BulletFree(void* p) {
-    std::free(p);
-}
-// Bullet's allocator goes through us from the start of the program.
-const bool g_bulletHooked = [] {
-    btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
-    return true;
-}();
-}  // namespace
-
-void* operator new(size_t n) {
-    return CountedMalloc(n);
-}
-void* operator new[](size_t n) {
-    return CountedMalloc(n);
-}
-void* operator new(size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new(size_t n, std::align_val_t a) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::aligned_alloc(static_cast<size_t>(a),
-                                 (n + static_cast<size_t>(a) - 1) & ~(static_cast<size_t>(a) - 1));
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "tests/base/HeapCount.h"
 
 namespace {
 
@@ -163,10 +100,10 @@ void BM_StageStep_Engine(benchmark::State& state) {
     {
         EngineScene scene(0);
         for (int run = 0; run < kWarmUpRuns; ++run) scene.Reset(run), scene.Run();
-        long long before = g_allocations.load();
+        heap::ScopedCount count;
         scene.Reset(0);
         scene.Run();
-        allocations = g_allocations.load() - before;
+        allocations = static_cast<long long>(count.Allocations());
     }
     int variant = 0;
     StepClock clock;
@@ -383,10 +320,10 @@ void BM_StageStep_Bullet(benchmark::State& state) {
     {
         RawWorld raw(0);
         for (int run = 0; run < kWarmUpRuns; ++run) raw.Reset(run), raw.Run();
-        long long before = g_allocations.load();
+        heap::ScopedCount count;
         raw.Reset(0);
         raw.Run();
-        allocations = g_allocations.load() - before;
+        allocations = static_cast<long long>(count.Allocations());
     }
     int variant = 0;
     StepClock clock;

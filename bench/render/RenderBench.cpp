@@ -25,7 +25,6 @@
 #include <functional>
 #include <vector>
 
-#include "bench/render/HeapCount.h"
 #include "engine/base/Settings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -49,6 +48,7 @@
 #include "game/data/save/UserDataManager.h"
 #include "game/data/save/UserDataStore.h"
 #include "game/ui/UIManager.h"
+#include "tests/base/HeapCount.h"
 #include "tests/window/Showcase.h"
 
 namespace {

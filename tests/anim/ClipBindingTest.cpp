@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "tests/anim/AllocationCount.h"
+#include "tests/base/HeapCount.h"
 
 using namespace engine;
 
@@ -148,10 +148,12 @@ TEST(ClipBinding, AnimatorAllocatesNothingOnceItPlays) {
     };
     run(true);  // every buffer reaches its size
     run(false);
-    const long long before = anim_test::AllocationCount();
-    run(true);
-    run(false);
-    EXPECT_EQ(anim_test::AllocationCount() - before, 0);
+    {
+        heap::ScopedCount count;
+        run(true);
+        run(false);
+        EXPECT_EQ(count.Allocations(), 0u);
+    }
     EXPECT_EQ(animator->currentStateName(), "Idle");
 }
 

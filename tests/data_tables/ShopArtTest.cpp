@@ -5,54 +5,32 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
-#include "engine/base/Paths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
-#include "engine/core/Runtime.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "engine/scene/PrefabLoader.h"
-#include "engine/ui/Sprite.h"
 #include "game/data/ResourceManager.h"
 #include "game/data/tables/CSVReader.h"
 #include "game/data/tables/DataManager.h"
+#include "tests/base/ShippedAssets.h"
 
-namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
 
-class ShopArtTest : public testing::Test {
+class ShopArtTest : public test::ShippedAssets {
 protected:
     void SetUp() override {
-        const fs::path assets = fs::path(RAGSWING_SOURCE_DIR) / "assets";
-        Paths::SetAssetsDir(assets);
-        Resources::SetRoot((assets / "Resources").string());
-        RegisterSceneLoaders();
-        ui::Sprite::RegisterLoader();
-        logId_ = Log::AddMessageListener(
-            [this](LogLevel level, std::string_view text, std::string_view) {
-                if (level >= LogLevel::Error) errors_.emplace_back(text);
-            });
+        ShippedAssets::SetUp();
         data_ = DataManager::instance();
         data_->Load([] {});
     }
-    void TearDown() override {
-        Log::RemoveMessageListener(logId_);
-        Resources::UnloadAll();
-        Paths::SetAssetsDir({});
-    }
 
-    Runtime runtime_;
     DataManager* data_ = nullptr;
-    std::vector<std::string> errors_;
-    int logId_ = 0;
 };
 
 TEST_F(ShopArtTest, EveryNamedSkinTrailAndEffectLoadsWithWhatDrawsIt) {
@@ -78,7 +56,7 @@ TEST_F(ShopArtTest, EveryNamedSkinTrailAndEffectLoadsWithWhatDrawsIt) {
             EXPECT_NE(Resources::Load<ParticleSystem>(path), nullptr) << path;
         }
     }
-    EXPECT_EQ(errors_, std::vector<std::string>{});
+    EXPECT_EQ(Logged(LogLevel::Error), std::vector<std::string>{});
 }
 
 TEST_F(ShopArtTest, EveryNamedShopBathroomAndStagePictureDecodes) {
@@ -111,7 +89,7 @@ TEST_F(ShopArtTest, EveryNamedShopBathroomAndStagePictureDecodes) {
         ASSERT_NE(sprite, nullptr) << path;
         EXPECT_GE(sprite->rect().width, 64) << path;
     }
-    EXPECT_EQ(errors_, std::vector<std::string>{});
+    EXPECT_EQ(Logged(LogLevel::Error), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -5,15 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
-#include "engine/base/Paths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -22,40 +18,24 @@
 #include "engine/scene/LayerNames.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/base/ShippedAssets.h"
 #include "tests/goal/StageDouble.h"
 #include "tests/math/MathTestUtil.h"
 
-namespace fs = std::filesystem;
 using namespace engine;
 using goal_test::StageDouble;
 
 namespace {
 
-class GoalPrefabsTest : public testing::Test {
+class GoalPrefabsTest : public test::ShippedAssets {
 protected:
     void SetUp() override {
-        const fs::path assets = fs::path(RAGSWING_SOURCE_DIR) / "assets";
-        Paths::SetAssetsDir(assets);
-        Resources::SetRoot((assets / "Resources").string());
-        RegisterSceneLoaders();
+        ShippedAssets::SetUp();
         PhysicsSystem::Install(runtime_);
-        logId_ = Log::AddMessageListener(
-            [this](LogLevel level, std::string_view text, std::string_view) {
-                if (level >= LogLevel::Warning) problems_.emplace_back(text);
-            });
-    }
-    void TearDown() override {
-        Log::RemoveMessageListener(logId_);
-        Resources::UnloadAll();
-        Paths::SetAssetsDir({});
     }
     void Run(float seconds) {
         for (float t = 0; t < seconds; t += 0.02f) runtime_.Tick(0.02f);
     }
-
-    Runtime runtime_;
-    std::vector<std::string> problems_;
-    int logId_ = 0;
 };
 
 TEST_F(GoalPrefabsTest, EveryGoalIsWiredAndABodyPartDroppedOnItLandsInItsVolume) {
@@ -115,7 +95,7 @@ TEST_F(GoalPrefabsTest, EveryGoalIsWiredAndABodyPartDroppedOnItLandsInItsVolume)
         DestroyImmediate(hand);
         DestroyImmediate(stageObject);
     }
-    EXPECT_TRUE(problems_.empty()) << problems_.front();
+    EXPECT_EQ(Logged(LogLevel::Warning), std::vector<std::string>{});
 }
 
 // The dance turns the lid's Cover about X from 180 to 270 degrees: open, standing up behind the
@@ -148,7 +128,7 @@ TEST_F(GoalPrefabsTest, TheGallerySceneShowsEveryGoal) {
         EXPECT_NE(go->GetComponent<Goal>(), nullptr) << name;
     }
     Run(0.5f);
-    EXPECT_TRUE(problems_.empty()) << problems_.front();
+    EXPECT_EQ(Logged(LogLevel::Warning), std::vector<std::string>{});
 }
 
 }  // namespace

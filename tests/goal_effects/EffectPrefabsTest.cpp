@@ -5,16 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
-#include "engine/base/Paths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -27,39 +23,23 @@
 #include "game/goal/Fire.h"
 #include "game/goal/FlyCoin.h"
 #include "game/goal/Gas.h"
+#include "tests/base/ShippedAssets.h"
 
-namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
 
-class EffectPrefabsTest : public testing::Test {
+class EffectPrefabsTest : public test::ShippedAssets {
 protected:
     void SetUp() override {
-        const fs::path assets = fs::path(RAGSWING_SOURCE_DIR) / "assets";
-        Paths::SetAssetsDir(assets);
-        Resources::SetRoot((assets / "Resources").string());
-        RegisterSceneLoaders();
-        ui::Sprite::RegisterLoader();
+        ShippedAssets::SetUp();
         PhysicsSystem::Install(runtime_);
-        logId_ = Log::AddMessageListener(
-            [this](LogLevel level, std::string_view text, std::string_view) {
-                if (level >= LogLevel::Warning) problems_.emplace_back(text);
-            });
         GameObject* prefab = Resources::Load<GameObject>("Prefabs/Effect/EffectManager");
         ASSERT_NE(prefab, nullptr);
         manager_ = Instantiate(prefab)->GetComponent<EffectManager>();
     }
-    void TearDown() override {
-        Log::RemoveMessageListener(logId_);
-        Resources::UnloadAll();
-        Paths::SetAssetsDir({});
-    }
 
-    Runtime runtime_;
     EffectManager* manager_ = nullptr;
-    std::vector<std::string> problems_;
-    int logId_ = 0;
 };
 
 bool PlaysParticles(const Effect* effect) {
@@ -120,7 +100,7 @@ TEST_F(EffectPrefabsTest, EveryTypeSpawnsItsKindPlaysEndsAndPlaysAgain) {
         c.start(effect);
         runtime_.RunFrames(6 * 60);
     }
-    EXPECT_EQ(problems_, std::vector<std::string>{});
+    EXPECT_EQ(Logged(LogLevel::Warning), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Paths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Bounds.h"
 #include "engine/physics/Collider.h"
@@ -25,6 +23,7 @@
 #include "engine/scene/LayerNames.h"
 #include "engine/scene/PrefabLoader.h"
 #include "tests/base/LogCapture.h"
+#include "tests/base/ShippedAssets.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -121,18 +120,11 @@ bool CollidingBox(const GameObject& root, Bounds& out) {
     return !boxes.empty();
 }
 
-class StageParts : public testing::Test {
+class StageParts : public test::ShippedAssets {
 protected:
     void SetUp() override {
-        const fs::path assets = fs::path(RAGSWING_SOURCE_DIR) / "assets";
-        Paths::SetAssetsDir(assets);
-        Resources::SetRoot((assets / "Resources").string());
-        RegisterSceneLoaders();
+        ShippedAssets::SetUp();
         PhysicsSystem::Install(runtime_);
-    }
-    void TearDown() override {
-        Resources::UnloadAll();
-        Paths::SetAssetsDir({});
     }
 
     /// The part placed at the origin, awake, as a stage nests it.
@@ -153,8 +145,6 @@ protected:
             check(part, *placed);
         }
     }
-
-    Runtime runtime_;
 };
 
 // ==== Loading ====================================================================================
