@@ -51,16 +51,16 @@ TEST_F(SolveTool, ExitCodesSayWhetherEveryStageAskedForCanBeCleared) {
         std::string message;  // a fragment of stdout and stderr
     };
     const Case cases[] = {
-        {"--stage 1" + l, 0, "ragswing-solve: stage 1 can be cleared: 1 drag, 81 attempts"},
+        {"--stage 1" + l, 0, "ragswing-solve: stage 1 can be cleared: 1 drag, 473 attempts"},
         {"--stage 2 --jobs 3" + l, 0, "ragswing-solve: stage 2 can be cleared: 2 drags"},
         {"--stage 3" + l, 1,
          "ragswing-solve: stage 3 cannot be cleared: no drag from bar 0 reaches a later bar or "
-         "the goal (49 attempts"},
+         "the goal (441 attempts"},
         {"--all" + l, 1, "ragswing-solve: 2 of 3 stages can be cleared"},
         {"--all --landscape " + Quoted(clearable), 0,
          "ragswing-solve: 1 of 1 stages can be cleared"},
         {"--stage 9" + l, 1,
-         "ragswing-solve: stage 9 is not played by the game: not one of 49 runs reported an "
+         "ragswing-solve: stage 9 is not played by the game: not one of 441 runs reported an "
          "attempt of it (the run report has no \"attempts\")"},
         // The game itself: a stage beyond its table is never played.
         {"--stage 99999 --grid 2 --max-seconds 1", 1,

@@ -5,7 +5,9 @@
 #include "engine/core/RunReport.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/ScriptedTouches.h"
+#include "engine/base/Settings.h"
 #include "engine/storage/Preferences.h"
+#include "game/data/save/UserDataStore.h"
 
 namespace solve {
 
@@ -43,8 +45,16 @@ Outcome GameEvaluator::Evaluate(const AttemptPlan& plan) {
     ragswing::GameRunSetup setup;
     setup.touches = std::make_unique<engine::ScriptedTouches>(
         DragEvents(plan.drags, settings_.drags), settings_.drags.screen);
-    // A new player every attempt: nothing one attempt saves changes the next.
-    setup.preferences = std::make_unique<engine::MemoryPreferences>();
+    // A new player every attempt, who has agreed to the terms: nothing one attempt saves changes
+    // the next, and the agreement popup does not stand between the run and its stage.
+    auto prefs = std::make_unique<engine::MemoryPreferences>();
+    {
+        UserDataStore store(engine::Settings::Get().GetString("saveCipherKey"), prefs.get());
+        store.LoadAndRepair();
+        store.SetAgreement(true);
+        store.Save();
+    }
+    setup.preferences = std::move(prefs);
     setup.onRuntime = [stage = plan.stage](engine::Runtime& runtime) {
         runtime.EmplaceSystem<AttemptWatch>(stage);
     };

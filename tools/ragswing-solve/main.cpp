@@ -189,7 +189,10 @@ std::optional<int> ParseRequest(int argc, char** argv, Request& r) {
     auto* outOption = app.add_option("--out", r.out, "Write the JSON report to FILE");
     auto* scriptOutOption =
         app.add_option("--script-out", r.scriptOut, "Write the best drags' touch script to FILE");
-    app.add_option("--grid", r.search.grid, "Grid points per side of the coarse search (default 7)")
+    // The tool searches finer than the search's own default: a stage that teaches the throw is
+    // cleared by a few percent of all drags, which a 7 by 7 grid can step over.
+    r.search.grid = 21;
+    app.add_option("--grid", r.search.grid, "Grid points per side of the coarse search (default 21)")
         ->check(CLI::Range(2, 41));
     app.add_option("--refine", r.search.refineRounds, "Rounds of refinement (default 4)")
         ->check(CLI::Range(0, 12));
@@ -288,8 +291,8 @@ int RunSearch(const Request& request, const std::vector<int>& stages, AttemptEva
         const StageResult& r = results.front();
         const std::string script = DragScriptText(r.drags, drags);
         std::printf(
-            "%s: replay: ragswing --headless --stage %d --seed %u --script FILE (on a new data "
-            "folder) with this script:\n%s",
+            "%s: replay: ragswing --headless --stage %d --seed %u --script FILE (on a data folder "
+            "whose player has agreed to the terms) with this script:\n%s",
             kTool, r.stage, r.seed, script.c_str());
         if (!request.scriptOut.empty()) written = WriteText(request.scriptOut, script);
     }
