@@ -99,7 +99,7 @@ TEST_F(SaveToolTest, UsageMistakesAreNamedAfterTheToolsName) {
         std::string message;
     };
     const Case cases[] = {
-        {"", 2, "ragswing-save: give a subcommand: decode, encode, repair, list or restore"},
+        {"", 2, "ragswing-save: give a subcommand: decode, encode, repair, agree, list or restore"},
         {"frobnicate", 2, "ragswing-save: unknown subcommand \"frobnicate\""},
         {"--bogus decode", 2, "ragswing-save: unknown option --bogus"},
         {"decode --bogus", 2, "ragswing-save: unknown option --bogus for decode"},
@@ -226,6 +226,19 @@ TEST_F(SaveToolTest, DecodeChangesNothingInTheDataFolderOnlyRepairDoes) {
               std::string::npos)
         << damaged.err;
     EXPECT_EQ(Contents(dir.path()), before) << "nothing moved aside, nothing created";
+}
+
+TEST_F(SaveToolTest, AgreeRecordsTheTermsAcceptedOnceAndSaysSoAgain) {
+    const std::string dataDir = " --data-dir '" + dir.path().string() + "'";
+    const CommandRun first = Tool("agree" + dataDir);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.err.find("the player has agreed to the terms"), std::string::npos) << first.err;
+    const CommandRun shown = Tool("decode --compact" + dataDir);
+    EXPECT_NE(shown.out.find(R"("agreement":true)"), std::string::npos) << shown.out;
+    const CommandRun again = Tool("agree" + dataDir);
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_NE(again.err.find("had already agreed"), std::string::npos) << again.err;
+    EXPECT_EQ(Tool("agree --data-dir '" + (dir / "missing").string() + "'").exitCode, 1);
 }
 
 TEST_F(SaveToolTest, ListsTheKeptCopiesAndRestoresOne) {

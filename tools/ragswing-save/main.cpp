@@ -362,6 +362,33 @@ int Repair(const std::string& key, const std::string& dataDir) {
     return written ? kOk : kUnreadable;
 }
 
+// ==== agree =====================================================================================
+
+/// The player's agreement to the terms, given on the command line: the folder's record is loaded
+/// and repaired as the game does, marked as agreed and saved (record and backup).
+int Agree(const std::string& key, const std::string& dataDir) {
+    const auto file = ExistingPrefs(dataDir, false);
+    if (!file) return kUnreadable;
+    engine::SqlitePreferences prefs(*file);
+    UserDataStore store(key, &prefs);
+    const auto source = store.LoadAndRepair();
+    if (source == UserDataStore::LoadSource::MemoryOnly) {
+        Say(file->string() + ": " + LoadSourceText(source));
+        return kUnreadable;
+    }
+    const bool already = store.userData().agreement;
+    store.SetAgreement(true);
+    if (!store.Save() || !prefs.IsPersistent()) {
+        Say(file->string() + ": the record could not be written");
+        return kUnreadable;
+    }
+    Say(file->string() + (already ? ": the player had already agreed to the terms"
+                                  : ": the player has agreed to the terms"));
+    return kOk;
+}
+
+// ==== list and restore ==========================================================================
+
 /// A record in a few words, for listings.
 std::string Summary(const UserData& record) {
     return "record: stage " + std::to_string(record.currentStageNo) + ", " +
@@ -477,6 +504,11 @@ int main(int argc, char** argv) {
                                       "game does, and print the result");
     repair->add_option("--data-dir", repairDir, "Data folder")->required();
 
+    std::string agreeDir;
+    auto* agree = app.add_subcommand(
+        "agree", "Record that the player has agreed to the terms, as the agreement popup does");
+    agree->add_option("--data-dir", agreeDir, "Data folder")->required();
+
     std::string listDir;
     auto* list = app.add_subcommand("list",
                                     "List the record, its backup and the kept copies of values the "
@@ -505,6 +537,7 @@ int main(int argc, char** argv) {
     if (*decode) return Decode(key, decodeDir, decodePref, stored, compact);
     if (*encode) return Encode(key, encodeFile, encodeRepair);
     if (*list) return List(key, listDir);
+    if (*agree) return Agree(key, agreeDir);
     if (*restore) return Restore(key, restoreDir, restorePref);
     return Repair(key, repairDir);
 }
