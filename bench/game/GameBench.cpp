@@ -80,8 +80,8 @@ BENCHMARK(BM_SolverAttemptsGame)->Apply(JobsOneAndAll);
 void BM_StageOneAttemptInFlight(benchmark::State& state) {
     GameEvaluatorSettings settings;
     GameEvaluator game(settings);
-    // A drag from the middle of the range: the character is thrown and flies.
-    const AttemptPlan plan{1, 0, {{0, 300}}, 1};
+    // The drag the solver finds for stage 1: the character is thrown, flies and lands in the goal.
+    const AttemptPlan plan{1, 0, {{44, 32}}, 1};
     const Outcome probe = game.Evaluate(plan);
     if (!probe.attempt) {
         const std::string why = "skipped: the game plays no stage 1 yet (" + probe.problem + ")";
