@@ -238,7 +238,9 @@ TEST_F(SaveToolTest, AgreeRecordsTheTermsAcceptedOnceAndSaysSoAgain) {
     const CommandRun again = Tool("agree" + dataDir);
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_NE(again.err.find("had already agreed"), std::string::npos) << again.err;
-    EXPECT_EQ(Tool("agree --data-dir '" + (dir / "missing").string() + "'").exitCode, 1);
+    // A new player's folder is made (the game makes it on its first run otherwise).
+    EXPECT_EQ(Tool("agree --data-dir '" + (dir / "new" / "player").string() + "'").exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "new" / "player" / "prefs.sqlite"));
 }
 
 TEST_F(SaveToolTest, ListsTheKeptCopiesAndRestoresOne) {

@@ -367,6 +367,9 @@ int Repair(const std::string& key, const std::string& dataDir) {
 /// The player's agreement to the terms, given on the command line: the folder's record is loaded
 /// and repaired as the game does, marked as agreed and saved (record and backup).
 int Agree(const std::string& key, const std::string& dataDir) {
+    // A new player's folder may not exist yet (the game makes it on its first run).
+    std::error_code made;
+    fs::create_directories(dataDir, made);
     const auto file = ExistingPrefs(dataDir, false);
     if (!file) return kUnreadable;
     engine::SqlitePreferences prefs(*file);
