@@ -124,6 +124,11 @@ void HorizontalBar::SetNextGuideArrow(bool active) {
     if (nextGuideArrow) nextGuideArrow->SetActive(active);
 }
 
+bool HorizontalBar::CameraSide() const {
+    const engine::Transform* centre = horizontalBarCenter.get();
+    return centre && centre->InverseTransformPoint(flyReadyCameraViewPosition).x > 0;
+}
+
 void HorizontalBar::ParabolaSetting() {
     const TrajectoryHooks& aim = TrajectoryHooks::Current();
     if (!aim.ParabolaSetting) {

@@ -71,6 +71,9 @@ public:
     engine::Transform* HorizontalBarCenter() const { return horizontalBarCenter.get(); }
     engine::Vector3 FlyReadyCameraViewPosition() const { return flyReadyCameraViewPosition; }
     engine::Vector2 FlyReadyCameraViewRotation() const { return flyReadyCameraViewRotation; }
+    /// Whether the aiming camera stands on the bar's local +X side, where the throw is a drag to
+    /// the right on the screen (the aim's `cameraSide`); false without a centre.
+    bool CameraSide() const;
 
     /// Links the entry to this bar and shows the player's current bar skin in the skin's place
     /// (again on every call, so a skin changed in the shop shows at once). When the new skin

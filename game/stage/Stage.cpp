@@ -230,8 +230,7 @@ void Stage::SetHorizontalbarParabola() {
     engine::Transform* centre = bar ? bar->HorizontalBarCenter() : nullptr;
     if (!centre) return;
     bar->ParabolaSetting();
-    const bool cameraSide = centre->InverseTransformPoint(bar->FlyReadyCameraViewPosition()).x > 0;
-    if (TrajectoryManager* aim = TrajectoryManager::instance()) aim->Setting(cameraSide, centre);
+    if (TrajectoryManager* aim = TrajectoryManager::instance()) aim->Setting(bar->CameraSide(), centre);
 }
 
 void Stage::ClearGoals() {

@@ -99,7 +99,10 @@ TEST_F(GameEvaluatorTest, AnAttemptIsTheScriptPlayedInTheGameAndTheReportReadBac
 TEST_F(GameEvaluatorTest, GamesSideBySideGiveTheAnswersOfOneAtATime) {
     GameEvaluator game(settings);
     SearchSettings s;
-    s.grid = 5;  // (125, 300) on the grid clears it, so refinement runs too
+    s.drags.minWidth = -250;  // on this range, (125, 300) on the grid clears it, so refinement
+    s.drags.maxWidth = 250;   // runs too
+    s.drags.maxHeight = 600;
+    s.grid = 5;
     s.refineRounds = 1;
     s.seed = 5;
     auto solve = [&](int jobs) {

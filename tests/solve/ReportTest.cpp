@@ -20,7 +20,7 @@ using nlohmann::json;
 std::vector<StageResult> SolveThree() {
     // Stage 1 clears in two drags, stage 2 is out of reach, stage 3 is not in the landscape.
     LandscapeEvaluator landscape(
-        {{1, {{{-80, 200}, 70}, {{150, 480}, 60}}, 0}, {2, {{{900, 100}, 30}}, 0}});
+        {{1, {{{40, 100}, 40}, {{110, 250}, 40}}, 0}, {2, {{{900, 100}, 30}}, 0}});
     WorkerPool pool(2);
     std::vector<StageResult> out;
     for (int stage : {1, 2, 3}) out.push_back(SolveStage(stage, landscape, pool, {}));

@@ -14,6 +14,16 @@ namespace {
 using namespace solve;
 using Bar = LandscapeEvaluator::Bar;
 
+/// The landscapes below are drawn on a range wider than the game's: width -250..250, height
+/// 0..600 pixels.
+SearchSettings WideRange() {
+    SearchSettings s;
+    s.drags.minWidth = -250;
+    s.drags.maxWidth = 250;
+    s.drags.maxHeight = 600;
+    return s;
+}
+
 float Distance(Drag a, Drag b) {
     return std::hypot(a.width - b.width, a.height - b.height);
 }
@@ -23,7 +33,7 @@ TEST(Search, GridAndRefinementFindTheKnownBest) {
         const char* what;
         std::vector<Bar> bars;
     };
-    // The default range: width -250..250, height 0..600 pixels, a 7x7 grid (83 by 100 apart).
+    // A range of width -250..250, height 0..600 pixels and a 7x7 grid (83 by 100 apart).
     const Case cases[] = {
         {"between grid points", {{{37, 412}, 90}}},
         {"at the range's edge", {{{250, 5}, 80}}},
@@ -34,7 +44,7 @@ TEST(Search, GridAndRefinementFindTheKnownBest) {
         SCOPED_TRACE(c.what);
         LandscapeEvaluator landscape({{1, c.bars, 0}});
         WorkerPool pool(4);
-        SearchSettings s;
+        const SearchSettings s = WideRange();
         const StageResult r = SolveStage(1, landscape, pool, s);
         ASSERT_TRUE(r.cleared) << r.problem;
         ASSERT_EQ(r.drags.size(), c.bars.size());
@@ -83,7 +93,7 @@ TEST(Search, AStageThatCannotBeClearedSaysWhereItStops) {
         SCOPED_TRACE(c.what);
         LandscapeEvaluator landscape(c.landscape);
         WorkerPool pool(2);
-        const StageResult r = SolveStage(1, landscape, pool, {});
+        const StageResult r = SolveStage(1, landscape, pool, WideRange());
         EXPECT_FALSE(r.cleared);
         EXPECT_EQ(r.played, c.played);
         EXPECT_EQ(r.attempts, c.attempts);
@@ -99,7 +109,7 @@ TEST(Search, TheSameSeedGivesTheSameAnswerOnOneAndOnFourJobs) {
     landscape.waitMicros = 300;
     auto solve = [&](int jobs, uint32_t seed) {
         WorkerPool pool(jobs);
-        SearchSettings s;
+        SearchSettings s = WideRange();
         s.seed = seed;
         std::vector<StageResult> out;
         for (int stage : {1, 2}) out.push_back(SolveStage(stage, landscape, pool, s));

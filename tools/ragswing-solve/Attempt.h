@@ -20,7 +20,8 @@ struct Attempt {
     /// The bars the character hung from, by index (0 is the stage's first bar).
     std::vector<int> barsReached;
     bool success = false;  ///< "result": "success" (else "failure")
-    /// How the attempt ended: goal, rest (came to rest outside the goal), outOfBounds or time.
+    /// How the attempt ended: goal, rest (came to rest outside the goal), outOfBounds or time;
+    /// HANGING when it has not ended.
     std::string reason;
     double flightTime = 0;  ///< seconds in the air
     int coins = 0;
@@ -33,7 +34,14 @@ struct Attempt {
 struct Outcome {
     std::optional<Attempt> attempt;
     std::string problem;  ///< when there is no attempt: what the report lacked or held
+    /// When the attempt is unfinished (reason HANGING): the game time at which the character
+    /// hung from the bar it reached, ready for the next drag, seconds since the run started.
+    double readySeconds = 0;
 };
+
+/// The reason of an attempt the run left unfinished: the character hangs from a later bar and
+/// waits for a drag the plan does not have. It counts as reaching that bar.
+inline constexpr const char* HANGING = "hanging";
 
 /// The first attempt of `stage` in a run report. No attempt (or a report without the key) gives
 /// a problem saying so; a malformed entry names its index and field.

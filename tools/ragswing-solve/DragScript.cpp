@@ -8,7 +8,8 @@ namespace solve {
 using engine::ScriptedTouches;
 
 Drag DragScriptSettings::Clamp(Drag d) const {
-    return {std::clamp(d.width, minWidth, maxWidth), std::clamp(d.height, minHeight, maxHeight)};
+    return {std::clamp(d.width, minWidth, maxWidth), std::clamp(d.height, minHeight, maxHeight),
+            d.at};
 }
 
 std::vector<ScriptedTouches::Event> DragEvents(const std::vector<Drag>& drags,
@@ -25,6 +26,7 @@ std::vector<ScriptedTouches::Event> DragEvents(const std::vector<Drag>& drags,
     press(s.playSeconds + s.playTapSeconds, engine::PointerAction::Up, s.playButton);
     double t = s.firstDragSeconds;
     for (const Drag& d : drags) {
+        if (d.at > 0) t = d.at;
         ScriptedTouches::Event e;
         e.t = t;
         e.isDrag = true;

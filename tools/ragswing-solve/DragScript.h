@@ -21,6 +21,10 @@ namespace solve {
 struct Drag {
     float width = 0;   ///< sideways part, + to the right
     float height = 0;  ///< upward part
+    /// When the finger presses, seconds since the run started; 0: the settings' time (the
+    /// first drag's, or the last drag's end and `nextDragSeconds`). The search sets it for
+    /// drags from a later bar: the moment the character hung there ready, and a reaction.
+    double at = 0;
 
     bool operator==(const Drag&) const = default;
 };
@@ -36,14 +40,22 @@ struct DragScriptSettings {
     /// When the first drag presses, seconds since the run started (the stage is set up and the
     /// character swings).
     double firstDragSeconds = 4.0;
-    /// From one drag's release to the next drag's press, seconds: the flight and the catch.
+    /// From one drag's release to the next drag's press when the drag has no time of its own,
+    /// seconds: the flight and the catch.
     double nextDragSeconds = 4.0;
+    /// From the moment the character hangs from a bar ready to aim to the next drag's press,
+    /// seconds: a player's reaction.
+    double reactionSeconds = 0.5;
     /// Where every drag presses, pixels, and how long the finger moves before it lifts.
     engine::Vector2 dragFrom{270, 300};
     float dragSeconds = 0.5f;
-    /// The drags worth trying, pixels: the finger's end stays on the screen.
-    float minWidth = -250, maxWidth = 250;
-    float minHeight = 0, maxHeight = 600;
+    /// The drags worth trying, pixels: the bar kit's whole aim and a little beyond (its widest
+    /// throw is maxWidth / widthStep = 20 / 0.15 = 133 px to the right, its highest arc
+    /// maxHeight / heightStep = 15 / 0.05 = 300 px up; longer drags are held there). A drag to
+    /// the left throws nothing: every stage's aiming camera stands on the side that makes the
+    /// throw a drag to the right, which the stage tests check.
+    float minWidth = 0, maxWidth = 140;
+    float minHeight = 0, maxHeight = 320;
 
     /// `d` held to the range.
     Drag Clamp(Drag d) const;

@@ -12,7 +12,7 @@ namespace {
 /// Drags are whole pixels, as a finger's are: a script replays them exactly, and refinement
 /// ends where the spacing falls below a pixel.
 Drag WholePixels(Drag d) {
-    return {std::round(d.width), std::round(d.height)};
+    return {std::round(d.width), std::round(d.height), d.at};
 }
 
 /// Width and height between neighbouring grid points, pixels.
@@ -48,12 +48,14 @@ void Play(BarSearch& search, int stage, const std::vector<Drag>& prefix,
             search.best = int(i);
 }
 
-BarSearch SearchBar(int stage, int bar, const std::vector<Drag>& prefix,
+/// `at`: when the drags from this bar press (Drag::at).
+BarSearch SearchBar(int stage, int bar, const std::vector<Drag>& prefix, double at,
                     AttemptEvaluator& evaluator, WorkerPool& pool, const SearchSettings& s,
                     const std::function<void()>& onAttempt) {
     BarSearch search;
     search.bar = bar;
-    const std::vector<Drag> grid = GridDrags(s);
+    std::vector<Drag> grid = GridDrags(s);
+    for (Drag& d : grid) d.at = at;
     Play(search, stage, prefix, grid, evaluator, pool, s, onAttempt);
     search.gridCount = int(grid.size());
     for (const Candidate& c : search.tried) {
@@ -74,7 +76,8 @@ BarSearch SearchBar(int stage, int bar, const std::vector<Drag>& prefix,
                 if (dx == 0 && dy == 0) continue;
                 const Drag d =
                     s.drags.Clamp(WholePixels({centre.width + float(dx) * spacing.width,
-                                               centre.height + float(dy) * spacing.height}));
+                                               centre.height + float(dy) * spacing.height,
+                                               centre.at}));
                 const auto same = [&](const auto& other) { return other == d; };
                 const bool tried = std::any_of(search.tried.begin(), search.tried.end(),
                                                [&](const Candidate& c) { return c.drag == d; });
@@ -121,8 +124,9 @@ StageResult SolveStage(int stage, AttemptEvaluator& evaluator, WorkerPool& pool,
     result.stage = stage;
     std::vector<Drag> prefix;
     int bar = 0;
+    double at = 0;  // the first drag at the settings' time
     for (int made = 0; made < s.maxBars; ++made) {
-        result.bars.push_back(SearchBar(stage, bar, prefix, evaluator, pool, s, onAttempt));
+        result.bars.push_back(SearchBar(stage, bar, prefix, at, evaluator, pool, s, onAttempt));
         const BarSearch& search = result.bars.back();
         result.attempts += int(search.tried.size());
         const Candidate& best = search.tried[size_t(search.best)];
@@ -152,6 +156,7 @@ StageResult SolveStage(int stage, AttemptEvaluator& evaluator, WorkerPool& pool,
             break;
         }
         bar = best.outcome.attempt->LastBar();
+        at = best.outcome.readySeconds + s.drags.reactionSeconds;
         if (made + 1 == s.maxBars)
             result.problem = fmt::format("still not cleared after {} drags", s.maxBars);
     }

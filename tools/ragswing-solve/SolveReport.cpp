@@ -24,7 +24,11 @@ json StageJson(const StageResult& r, const DragScriptSettings& drags) {
     if (!r.problem.empty()) stage["problem"] = r.problem;
     if (r.played) {
         json best = json::array();
-        for (const Drag& d : r.drags) best.push_back({{"width", d.width}, {"height", d.height}});
+        for (const Drag& d : r.drags) {
+            json drag = {{"width", d.width}, {"height", d.height}};
+            if (d.at > 0) drag["at"] = d.at;
+            best.push_back(std::move(drag));
+        }
         stage["seed"] = r.seed;
         stage["bestDrags"] = std::move(best);
         if (r.best) stage["bestAttempt"] = ToJson(*r.best);
@@ -88,7 +92,11 @@ std::optional<std::vector<ReportedSolution>> SolutionsFromReport(const std::stri
             if (!d.is_object() || !d.contains("width") || !d["width"].is_number() ||
                 !d.contains("height") || !d["height"].is_number())
                 return fail("bestDrags", "expected {\"width\": pixels, \"height\": pixels}");
-            r.drags.push_back({d["width"].get<float>(), d["height"].get<float>()});
+            const auto at = d.find("at");
+            if (at != d.end() && (!at->is_number() || at->get<double>() < 0))
+                return fail("bestDrags", "expected \"at\": seconds, 0 or more");
+            r.drags.push_back({d["width"].get<float>(), d["height"].get<float>(),
+                               at != d.end() ? at->get<double>() : 0.0});
         }
         out.push_back(std::move(r));
     }
