@@ -11,6 +11,10 @@
 #include <string>
 
 #include "app/GameRun.h"
+#include "engine/base/Settings.h"
+#include "engine/input/ScriptedTouches.h"
+#include "engine/storage/Preferences.h"
+#include "game/data/save/UserDataStore.h"
 #include "tools/ragswing-solve/GameEvaluator.h"
 #include "tools/ragswing-solve/LandscapeEvaluator.h"
 #include "tools/ragswing-solve/Search.h"
@@ -77,25 +81,44 @@ void JobsOneAndAll(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SolverAttemptsLandscape)->Apply(JobsOneAndAll);
 BENCHMARK(BM_SolverAttemptsGame)->Apply(JobsOneAndAll);
 
+/// One headless run of stage 1 for a player who agreed to the terms, the solver's touches for
+/// `drags`, cut after `seconds` of game time.
+ragswing::GameRunResult PlayStageOne(const std::vector<Drag>& drags, double seconds) {
+    ragswing::AppOptions o;
+    o.headless = true;
+    o.seed = 1;
+    o.stage = 1;
+    o.seconds = seconds;
+    ragswing::GameRunSetup setup;
+    const DragScriptSettings script;
+    setup.touches = std::make_unique<engine::ScriptedTouches>(DragEvents(drags, script),
+                                                              script.screen);
+    auto prefs = std::make_unique<engine::MemoryPreferences>();
+    UserDataStore store(engine::Settings::Get().GetString("saveCipherKey"), prefs.get());
+    store.LoadAndRepair();
+    store.SetAgreement(true);
+    store.Save();
+    setup.preferences = std::move(prefs);
+    return ragswing::RunGame(o, std::move(setup));
+}
+
 void BM_StageOneAttemptInFlight(benchmark::State& state) {
-    GameEvaluatorSettings settings;
-    GameEvaluator game(settings);
-    // The drag the solver finds for stage 1: the character is thrown, flies and lands in the goal.
-    const AttemptPlan plan{1, 0, {{44, 32}}, 1};
-    const Outcome probe = game.Evaluate(plan);
-    if (!probe.attempt) {
-        const std::string why = "skipped: the game plays no stage 1 yet (" + probe.problem + ")";
-        state.SkipWithError(why.c_str());
-        for (auto _ : state) {
-        }
-        return;
-    }
+    // 10 s of game time (600 frames, 500 physics steps): the lobby, the aim, stage 1's clearing
+    // throw (the solver's drag) from 4.5 s, the flight, the tumble into the goal and the clear.
+    const std::vector<Drag> drags = {{47, 0}};
     double flight = 0;
     for (auto _ : state) {
-        const Outcome o = game.Evaluate(plan);
-        if (o.attempt) flight += o.attempt->flightTime;
+        const ragswing::GameRunResult run = PlayStageOne(drags, kMainSceneSeconds);
+        const Outcome o = AttemptFromReport(run.report, 1);
+        if (!run.ran || !o.attempt) {
+            state.SkipWithError(run.ran ? o.problem.c_str() : run.error.c_str());
+            break;
+        }
+        flight += o.attempt->flightTime;
     }
     state.counters["flight_s"] = benchmark::Counter(flight / double(state.iterations()));
+    state.counters["realtime_factor"] = benchmark::Counter(
+        double(state.iterations()) * kMainSceneSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StageOneAttemptInFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,6 +10,9 @@
 //                               showcase's canvas: images, text in several scripts, a video.
 //   BM_LobbyFrame               the game's main scene as it starts, waiting in the lobby under its
 //                               canvas (a returning player who agreed before).
+//   BM_StageFlightFrame         stage 1's clearing throw from the lift of the finger: the release
+//                               and two seconds of the ragdoll in flight to the goal under the
+//                               play screen's canvas, with the shadows the game draws.
 //
 // Reported: median and 95th percentile frame time in ms, draw calls per frame, and heap
 // allocations per frame in steady state (after warm-up frames) on the frame's thread:
@@ -31,6 +34,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScriptedTouches.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/render/BlobShadow.h"
@@ -172,25 +176,58 @@ void BM_ShowcaseUiFrame(benchmark::State& state) {
     });
 }
 
+/// The game's main scene for a returning player (who agreed to the terms in the runtime's own
+/// preferences), run until the lobby opens.
+bool StartMainScene(Runtime& runtime) {
+    PlayerPrefs::Install(std::make_unique<MemoryPreferences>());
+    UserDataStore store(Settings::Get().GetString("saveCipherKey"), &PlayerPrefs::Instance());
+    store.LoadAndRepair();
+    store.SetAgreement(true);
+    if (!store.Save()) return false;
+    PhysicsSystem::Install(runtime);
+    RegisterSceneLoaders();
+    if (!SceneLoader::Load("Scenes/Main.scene.json")) return false;
+    for (int i = 0; i < 600 && UIManager::instance()->currentStep() != GameStep::Lobby; ++i)
+        runtime.Tick(kFrame);
+    return UIManager::instance()->currentStep() == GameStep::Lobby;
+}
+
 void BM_LobbyFrame(benchmark::State& state) {
     if (!Settings::LoadDefault()) {
         state.SkipWithError("the settings do not load");
         return;
     }
-    RunFrames(state, RenderSettingsDef{.shadowMapSize = 0}, [](Runtime& runtime) {
-        // A returning player in the runtime's own preferences: the agreement gate lets the
-        // lobby open.
-        PlayerPrefs::Install(std::make_unique<MemoryPreferences>());
-        UserDataStore store(Settings::Get().GetString("saveCipherKey"), &PlayerPrefs::Instance());
-        store.LoadAndRepair();
-        store.SetAgreement(true);
-        if (!store.Save()) return false;
-        PhysicsSystem::Install(runtime);
-        RegisterSceneLoaders();
-        if (!SceneLoader::Load("Scenes/Main.scene.json")) return false;
-        for (int i = 0; i < 600 && UIManager::instance()->currentStep() != GameStep::Lobby; ++i)
+    RunFrames(state, RenderSettingsDef{.shadowMapSize = 0}, StartMainScene);
+}
+
+void BM_StageFlightFrame(benchmark::State& state) {
+    if (!Settings::LoadDefault()) {
+        state.SkipWithError("the settings do not load");
+        return;
+    }
+    // The renderer as the game makes it (RunLoop): its default shadow map, which the game's
+    // light does not use.
+    RunFrames(state, RenderSettingsDef{}, [](Runtime& runtime) {
+        // A player's touches, timed as the solver's: play once the lobby is open, then stage
+        // 1's clearing throw (the solver's drag) once the character swings. Pixels of the
+        // 540 x 960 portrait screen.
+        using Event = ScriptedTouches::Event;
+        Event play{.t = 2.0, .position = {270, 200}};
+        Event lift = play;
+        lift.t = 2.1;
+        lift.action = PointerAction::Up;
+        Event drag{.t = 4.0, .position = {270, 300}, .isDrag = true, .dragTo = {317, 300},
+                   .dragSeconds = 0.5f};
+        Input::SetScreenSize({540, 960});
+        runtime.AdoptSystem(std::make_unique<ScriptedTouches>(std::vector<Event>{play, lift, drag},
+                                                              Vector2{540, 960}));
+        runtime.EmplaceSystem<InputSystem>();
+        if (!StartMainScene(runtime)) return false;
+        // From the lift of the finger: the warm-up frames see the release, the measured ones the
+        // flight.
+        for (int i = 0; i < 900 && UIManager::instance()->currentStep() != GameStep::FlyStart; ++i)
             runtime.Tick(kFrame);
-        return UIManager::instance()->currentStep() == GameStep::Lobby;
+        return UIManager::instance()->currentStep() == GameStep::FlyStart;
     });
 }
 
@@ -204,6 +241,8 @@ BENCHMARK(BM_ShowcaseFrame)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowcaseUiFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LobbyFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+// 120 frames: the flight of stage 1's throw, about two seconds.
+BENCHMARK(BM_StageFlightFrame)->Iterations(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

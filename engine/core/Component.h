@@ -129,6 +129,22 @@ constexpr uint32_t Component::HookMaskOf() {
 
 #undef RAGSWING_HOOK_BIT
 
+/// `c` as a T, or null: what dynamic_cast<T*> gives. A component type with a registry entry of
+/// its own is found by walking the entry's chain of bases, pointer steps only: GetComponent runs
+/// thousands of times a frame, and a failed dynamic_cast compares type names. Other types (an
+/// interface a component also implements) take dynamic_cast.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T> && requires { T::StaticType(); }) {
+        // Null when T::StaticType() is a base's entry (T declared no entry of its own).
+        static const TypeInfo* const own =
+            T::StaticType().cppType && *T::StaticType().cppType == typeid(T) ? &T::StaticType()
+                                                                               : nullptr;
+        if (own) return c && c->GetType().IsA(*own) ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);
+}
+
 }  // namespace engine
 
 // Declares a component type: its reflection entry point and its base for field inheritance.

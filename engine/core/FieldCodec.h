@@ -458,6 +458,7 @@ const TypeInfo& TypeRegistry::RegisterComponent(const char* name) {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->isComponent = true;
+    info->cppType = &typeid(T);
     if constexpr (!std::is_same_v<T, Super>) {
         const TypeInfo& base = Super::StaticType();
         info->base = &base;

@@ -54,14 +54,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (Component* c : components_)
-            if (T* t = dynamic_cast<T*>(c)) return t;
+            if (T* t = ComponentCast<T>(c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (Component* c : components_)
-            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (T* t = ComponentCast<T>(c)) out.push_back(t);
         return out;
     }
     template <class T>
@@ -136,7 +136,7 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (Component* c : components_)
-        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (T* t = ComponentCast<T>(c)) out.push_back(t);
     for (Transform* child : transform_->children())
         child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
 }

@@ -22,6 +22,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;     ///< base methods first
     std::function<Component*()> create;  ///< null for abstract types and plain records
     uint32_t hookMask = 0;
+    /// The C++ type a component entry was registered for (null for plain records).
+    const std::type_info* cppType = nullptr;
 
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;

@@ -33,11 +33,16 @@ std::vector<Canvas*>& Enabled() {
 
 // Hidden elements are laid out too: a screen may read where a never-shown element sits (the fly
 // coins of a multiplied reward start at a hidden button).
-void LayoutTree(Transform* t) {
+// `tRect`: t's rect when t is a UI element, else null. Each element's rect is worked out once,
+// from its parent's, instead of a walk up to the canvas for every element.
+void LayoutTree(Transform* t, const Rect* tRect) {
     for (Transform* child : t->children()) {
-        GameObject* go = child->gameObject();
-        if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->Layout();
-        LayoutTree(child);
+        if (RectTransform* rt = child->gameObject()->GetComponent<RectTransform>()) {
+            const Rect r = rt->LayoutIn(tRect);
+            LayoutTree(child, &r);
+        } else {
+            LayoutTree(child, nullptr);
+        }
     }
 }
 }  // namespace
@@ -94,7 +99,9 @@ void Canvas::Layout() {
                      parentScale.y != 0 ? s / parentScale.y : s, 1);
         if (!(t->localScale() == want)) t->SetLocalScale(want);
     }
-    LayoutTree(t);
+    const RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+    const Rect r = rt ? rt->rect() : Rect{};
+    LayoutTree(t, rt ? &r : nullptr);
 }
 
 std::vector<Canvas*> Canvas::ActiveRootCanvases() {

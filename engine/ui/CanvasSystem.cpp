@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/RuntimeState.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -75,7 +76,8 @@ void CanvasSystem::OnFrameBegin() {
 }
 
 void CanvasSystem::OnRender() {
-    BuildDrawList();
+    // Headless, nothing draws the list: building it would be a third of a headless frame.
+    if (!Application::isHeadless()) BuildDrawList();
 }
 
 std::vector<Graphic*> CanvasSystem::RaycastAll(Vector2 p) {

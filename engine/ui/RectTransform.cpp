@@ -36,13 +36,20 @@ bool RectTransform::Driven() const {
 }
 
 Rect RectTransform::rect() const {
+    if (IsRootCanvasObject(gameObject())) return RectIn(nullptr);
+    RectTransform* p = parentRect();
+    if (!p) return RectIn(nullptr);
+    const Rect pr = p->rect();
+    return RectIn(&pr);
+}
+
+Rect RectTransform::RectIn(const Rect* parent) const {
     Vector2 size = sizeDelta_;
     if (const Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
         size = c->size();
-    } else if (RectTransform* p = parentRect()) {
-        Rect pr = p->rect();
-        size = Vector2((anchorMax_.x - anchorMin_.x) * pr.width,
-                       (anchorMax_.y - anchorMin_.y) * pr.height) +
+    } else if (parent) {
+        size = Vector2((anchorMax_.x - anchorMin_.x) * parent->width,
+                       (anchorMax_.y - anchorMin_.y) * parent->height) +
                sizeDelta_;
     }
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
@@ -55,9 +62,23 @@ Vector2 RectTransform::AnchorReference(const Rect& pr) const {
 }
 
 void RectTransform::Layout() const {
+    const RectTransform* p = Driven() ? parentRect() : nullptr;
+    if (!p) return LayoutWith(nullptr);
+    const Rect pr = p->rect();
+    LayoutWith(&pr);
+}
+
+Rect RectTransform::LayoutIn(const Rect* parent) const {
+    // Driven exactly when Layout() would be: under a UI element, and not a root canvas.
+    const bool root = IsRootCanvasObject(gameObject());
+    LayoutWith(parent && !root ? parent : nullptr);
+    return RectIn(root ? nullptr : parent);
+}
+
+void RectTransform::LayoutWith(const Rect* parent) const {
     Transform* t = transform();
     Vector3 lp = t->localPosition();
-    if (!Driven()) {
+    if (!parent) {
         // Outside a canvas (or the canvas itself): the Transform is left alone. Whatever happens
         // to it before the element is laid out again is adopted then.
         if (!IsRootCanvasObject(gameObject())) anchoredPosition_ = Vector2(lp.x, lp.y);
@@ -65,7 +86,7 @@ void RectTransform::Layout() const {
         lastLocal_ = Vector2(std::numeric_limits<float>::quiet_NaN(), 0);
         return;
     }
-    Vector2 ref = AnchorReference(parentRect()->rect());
+    Vector2 ref = AnchorReference(*parent);
     if (laidOut_ && !(lp.x == lastLocal_.x && lp.y == lastLocal_.y))
         anchoredPosition_ = Vector2(lp.x - ref.x, lp.y - ref.y);
     Vector2 want = ref + anchoredPosition_;

@@ -72,6 +72,10 @@ public:
     /// Brings the Transform's local x, y in line with the layout (adopting a position written to
     /// the Transform since the last layout). The canvas calls it every frame; the accessors too.
     void Layout() const;
+    /// Layout() for a caller that walks the tree from the canvas down and knows the parent's
+    /// rect (null when the parent is not a UI element): no walk up the parents. Returns this
+    /// element's rect, for its children.
+    Rect LayoutIn(const Rect* parent) const;
 
     void Awake() override;
     static void Reflect(TypeBuilder<RectTransform>& t);
@@ -79,6 +83,10 @@ public:
 private:
     Vector2 AnchorReference(const Rect& parent) const;
     bool Driven() const;
+    /// rect() given the parent's rect (null: the parent is not a UI element).
+    Rect RectIn(const Rect* parent) const;
+    /// Layout() given the parent's rect (null: not driven).
+    void LayoutWith(const Rect* parent) const;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -170,8 +170,11 @@ TEST_F(StageFlow, StageNumbersPastTheTablePlayItsStagesAgain) {
     EXPECT_EQ(g.attempts().back()["stage"], 16);
     EXPECT_EQ(g.attempts().back()["result"], "success");
     EXPECT_EQ(UserDataManager::instance()->CurrentStageNo(), 17);
-    for (const auto& [name, parameters] : g.events)
-        if (name == "StageRecord2") EXPECT_EQ(parameters["StageNo"], "16");
+    for (const auto& [name, parameters] : g.events) {
+        if (name == "StageRecord2") {
+            EXPECT_EQ(parameters["StageNo"], "16");
+        }
+    }
 
     EXPECT_EQ(GameManager::TableStageNo(15, 15), 15);
     EXPECT_EQ(GameManager::TableStageNo(31, 15), 1);

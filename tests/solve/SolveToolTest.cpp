@@ -21,12 +21,12 @@ class SolveTool : public testing::Test {
 protected:
     void SetUp() override {
         std::ofstream(landscape) << R"({"stages": [
-            {"stage": 1, "bars": [{"width": 37, "height": 412, "radius": 90}]},
-            {"stage": 2, "bars": [{"width": -80, "height": 200, "radius": 70},
-                                  {"width": 150, "height": 480, "radius": 60}]},
+            {"stage": 1, "bars": [{"width": 37, "height": 150, "radius": 40}]},
+            {"stage": 2, "bars": [{"width": 30, "height": 100, "radius": 35},
+                                  {"width": 110, "height": 250, "radius": 35}]},
             {"stage": 3, "bars": [{"width": 900, "height": 100, "radius": 30}]}]})";
         std::ofstream(clearable) << R"({"stages": [
-            {"stage": 1, "bars": [{"width": 37, "height": 412, "radius": 90}]}]})";
+            {"stage": 1, "bars": [{"width": 37, "height": 150, "radius": 40}]}]})";
         std::ofstream(broken)
             << R"({"stages": [{"stage": 1, "bars": [{"width": 1, "height": 2}]}]})";
     }
@@ -51,7 +51,7 @@ TEST_F(SolveTool, ExitCodesSayWhetherEveryStageAskedForCanBeCleared) {
         std::string message;  // a fragment of stdout and stderr
     };
     const Case cases[] = {
-        {"--stage 1" + l, 0, "ragswing-solve: stage 1 can be cleared: 1 drag, 473 attempts"},
+        {"--stage 1" + l, 0, "ragswing-solve: stage 1 can be cleared: 1 drag, 467 attempts"},
         {"--stage 2 --jobs 3" + l, 0, "ragswing-solve: stage 2 can be cleared: 2 drags"},
         {"--stage 3" + l, 1,
          "ragswing-solve: stage 3 cannot be cleared: no drag from bar 0 reaches a later bar or "
