@@ -19,6 +19,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/testing/RagdollStage.h"
@@ -154,6 +155,35 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               600, R"("result":"success")"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(TwoRuntimes, JointsHeldToTheWorldOnSeveralThreadsEachHoldOnToTheirOwnWorld) {
+    // Pendulums hung from the world (no connected body), made and destroyed over and over in
+    // worlds on four threads at once: each joint holds on to its own world's fixed body. Had the
+    // worlds shared one, its list of constraints would be written from every thread and the heap
+    // corrupted within a few rounds.
+    auto hangAndDrop = [] {
+        Runtime rt;
+        PhysicsSystem::Install(rt);
+        for (int round = 0; round < 20; ++round) {
+            std::vector<GameObject*> bobs;
+            for (int i = 0; i < 50; ++i) {
+                GameObject* bob = GameObject::Create("Bob");
+                bob->transform()->SetPosition({float(i), 5, 0});
+                bob->AddComponent<Rigidbody>();
+                bob->AddComponent<HingeJoint>()->SetAnchor({0, 1, 0});
+                bobs.push_back(bob);
+            }
+            rt.Tick(1.0f / 60);
+            for (GameObject* bob : bobs) Destroy(bob);
+            rt.Tick(1.0f / 60);
+        }
+        // Each pendulum swung in its own world and was let go again.
+        EXPECT_TRUE(rt.scene().FindObjectsOfType<HingeJoint>(true).empty());
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(hangAndDrop);
+    for (std::thread& t : threads) t.join();
+}
 
 TEST(RuntimeCurrent, IsPerThreadAndRestoredWhenANestedRuntimeEnds) {
     Runtime outer;

@@ -182,6 +182,8 @@ World::World(const PhysicsSettings& settings)
     : settings_(settings),
       gravity_(settings.gravity),
       queriesHitTriggers_(settings.queriesHitTriggers) {
+    fixedBody_ = std::make_unique<btRigidBody>(btScalar(0), nullptr, nullptr);
+    fixedBody_->setMassProps(btScalar(0), btVector3(0, 0, 0));
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();

@@ -272,6 +272,11 @@ private:
     bool shuttingDown_ = false;
     float lastDt_ = 0.02f;
 
+    /// What a joint without a connected body holds on to: this world's own fixed body. Bullet
+    /// offers one static fixed body for the whole process, and every constraint made on it
+    /// writes its list of constraints, so worlds stepped on several threads would corrupt it.
+    /// Declared first: it outlives everything that refers to it.
+    std::unique_ptr<btRigidBody> fixedBody_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;

@@ -171,7 +171,7 @@ void World::TryBuildJoint(JointRecord* r) {
     }
 
     btRigidBody& rbA = *a->body;
-    btRigidBody& rbB = b ? *b->body : btTypedConstraint::getFixedBody();
+    btRigidBody& rbB = b ? *b->body : *fixedBody_;
     btTransform fa = Shift(a->com) * r->inA;
     btTransform fb = b ? Shift(b->com) * r->inB : r->inB;
 
