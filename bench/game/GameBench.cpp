@@ -11,10 +11,7 @@
 #include <string>
 
 #include "app/GameRun.h"
-#include "engine/base/Settings.h"
 #include "engine/input/ScriptedTouches.h"
-#include "engine/storage/Preferences.h"
-#include "game/data/save/UserDataStore.h"
 #include "tools/ragswing-solve/GameEvaluator.h"
 #include "tools/ragswing-solve/LandscapeEvaluator.h"
 #include "tools/ragswing-solve/Search.h"
@@ -93,12 +90,7 @@ ragswing::GameRunResult PlayStageOne(const std::vector<Drag>& drags, double seco
     const DragScriptSettings script;
     setup.touches = std::make_unique<engine::ScriptedTouches>(DragEvents(drags, script),
                                                               script.screen);
-    auto prefs = std::make_unique<engine::MemoryPreferences>();
-    UserDataStore store(engine::Settings::Get().GetString("saveCipherKey"), prefs.get());
-    store.LoadAndRepair();
-    store.SetAgreement(true);
-    store.Save();
-    setup.preferences = std::move(prefs);
+    setup.preferences = AgreedNewPlayer();
     return ragswing::RunGame(o, std::move(setup));
 }
 

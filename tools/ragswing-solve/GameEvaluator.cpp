@@ -60,6 +60,15 @@ private:
 
 }  // namespace
 
+std::unique_ptr<engine::MemoryPreferences> AgreedNewPlayer() {
+    auto prefs = std::make_unique<engine::MemoryPreferences>();
+    UserDataStore store(engine::Settings::Get().GetString("saveCipherKey"), prefs.get());
+    store.LoadAndRepair();
+    store.SetAgreement(true);
+    store.Save();
+    return prefs;
+}
+
 Outcome GameEvaluator::Evaluate(const AttemptPlan& plan) {
     ragswing::AppOptions o;
     o.headless = true;
@@ -70,16 +79,8 @@ Outcome GameEvaluator::Evaluate(const AttemptPlan& plan) {
     ragswing::GameRunSetup setup;
     setup.touches = std::make_unique<engine::ScriptedTouches>(
         DragEvents(plan.drags, settings_.drags), settings_.drags.screen);
-    // A new player every attempt, who has agreed to the terms: nothing one attempt saves changes
-    // the next, and the agreement popup does not stand between the run and its stage.
-    auto prefs = std::make_unique<engine::MemoryPreferences>();
-    {
-        UserDataStore store(engine::Settings::Get().GetString("saveCipherKey"), prefs.get());
-        store.LoadAndRepair();
-        store.SetAgreement(true);
-        store.Save();
-    }
-    setup.preferences = std::move(prefs);
+    // A new player every attempt: nothing one attempt saves changes the next.
+    setup.preferences = AgreedNewPlayer();
     Outcome hanging;
     setup.onRuntime = [&hanging, &plan](engine::Runtime& runtime) {
         runtime.EmplaceSystem<AttemptWatch>(plan.stage, plan.drags.size(), &hanging);

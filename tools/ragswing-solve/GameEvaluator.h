@@ -6,7 +6,10 @@
 //
 // The process must be prepared first (ragswing::PrepareProcess: data folder, log, settings).
 
+#include <memory>
 #include <string>
+
+#include "engine/storage/Preferences.h"
 
 #include "tools/ragswing-solve/Evaluator.h"
 
@@ -19,6 +22,10 @@ struct GameEvaluatorSettings {
     /// The scene file to run; empty runs the game's main scene.
     std::string scene;
 };
+
+/// The preferences of a new player who has agreed to the terms, in memory: the agreement popup
+/// does not stand between a run and its stage. Needs the settings (the save's key).
+std::unique_ptr<engine::MemoryPreferences> AgreedNewPlayer();
 
 class GameEvaluator final : public AttemptEvaluator {
 public:
