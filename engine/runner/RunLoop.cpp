@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/devtools/DevOverlay.h"
 #include "engine/input/Input.h"
+#include "engine/platform/SystemUrlOpener.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -61,6 +62,9 @@ struct View {
         render = rt.GetSystem<RenderSystem>();
         if (!render) render = rt.EmplaceSystem<RenderSystem>();  // shaders compile on frame 1
         if (o.devOverlay) overlay.Install(*window, *render);
+        // A window a person sees opens web addresses in the desktop's browser; offscreen runs
+        // (screenshots, tests) keep the recording opener.
+        if (!o.window.offscreen) Url::Install(std::make_unique<SystemUrlOpener>());
         return true;
     }
 
