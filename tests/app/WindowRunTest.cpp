@@ -1,7 +1,7 @@
 // The game in a real window, as a player ends it: Escape (the desktop's back gesture) and the
 // window's close button both end the run cleanly with the report written, a window wider than
-// tall shows the portrait game between bars, and --record writes the mouse's drag as finger 0's
-// touches.
+// tall shows the portrait game between bars, --record writes the mouse's drag as finger 0's
+// touches, and a new player accepts the terms and clears stage 1 with the mouse.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -198,6 +198,33 @@ TEST_F(WindowRunTest, RecordWritesTheMousesDragAsFingerZero) {
         lastFrame = e["frame"].get<int>();
     }
     EXPECT_GT(up["frame"].get<int>(), down["frame"].get<int>());
+}
+
+TEST_F(WindowRunTest, ANewPlayerAcceptsTheTermsAndClearsStageOneWithTheMouse) {
+    // A fresh data folder: the terms first. Window pixels from the top left of the 540 x 960
+    // window: I AGREE, then TAP TO PLAY, the solver's drag for stage 1 (47 pixels to the right),
+    // NEXT on the result, NEXT on the new-character panel. The waits are generous: a busy machine
+    // draws fewer frames, and the game's clock runs on frames.
+    const ::Window w = Start({"--seed", "1"});
+    ASSERT_NE(w, 0u);
+    const std::string at = " mousemove --window " + std::to_string(w) + " ";
+    std::string drag = at + "270 660 mousedown 1";
+    for (int x = 275; x <= 317; x += 6) drag += " sleep 0.05" + at + std::to_string(x) + " 660";
+    drag += at + "317 660 sleep 0.1 mouseup 1";
+    const std::string script = "xdotool sleep 2" + at + "270 652 click 1 sleep 3" + at +
+                               "270 760 click 1 sleep 3" + drag + " sleep 9" + at +
+                               "270 630 click 1 sleep 2" + at + "270 630 click 1 sleep 2 key Escape";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    ASSERT_EQ(Wait(), 0);
+    std::ifstream in(report());
+    const auto r = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object()) << "no report";
+    EXPECT_EQ(r["waitingForAgreement"], false);
+    ASSERT_TRUE(r.contains("attempts")) << r.dump();
+    ASSERT_EQ(r["attempts"].size(), 1u) << r.dump();
+    EXPECT_EQ(r["attempts"][0]["stage"], 1);
+    EXPECT_EQ(r["attempts"][0]["result"], "success") << r.dump();
+    EXPECT_EQ(r["stagesLoaded"], nlohmann::json::array({1, 2})) << "on to stage 2's lobby";
 }
 
 }  // namespace

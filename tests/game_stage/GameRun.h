@@ -69,7 +69,9 @@ public:
 };
 
 struct GameRunOptions {
-    /// The saved record before the run (the terms are accepted before this runs).
+    /// Whether the player accepted the terms in an earlier run (false: a first launch).
+    bool agreed = true;
+    /// The saved record before the run (after the agreement, when there is one).
     std::function<void(UserDataStore&)> save;
     /// The command line's --stage (0: the saved stage).
     int stage = 0;
@@ -110,7 +112,7 @@ public:
         UserDataStore store(engine::Settings::Get().GetString("saveCipherKey"),
                             &engine::PlayerPrefs::Instance());
         store.LoadAndRepair();
-        store.SetAgreement(true);
+        if (options.agreed) store.SetAgreement(true);
         if (options.save) options.save(store);
         store.Save();
         engine::Screen::SetSize(540, 960);
