@@ -16,10 +16,14 @@ void Input::Reset() {
     s.queue.clear();
     s.fingers.clear();
     s.touches.clear();
+    s.keyQueue.clear();
+    s.keysDown.clear();
 }
 
 void Input::BeginFrame(float dt) {
     detail::InputState& s = S();
+    s.keysDown.swap(s.keyQueue);  // both keep their capacity: no allocation per frame
+    s.keyQueue.clear();
     std::vector<Finger>& fingers = s.fingers;
     // Fingers that ended last frame are gone now.
     std::erase_if(fingers, [](const Finger& f) { return f.endedThisFrame; });

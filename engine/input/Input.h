@@ -26,6 +26,9 @@ struct TouchPoint {
 
 enum class PointerAction : uint8_t { Down, Move, Up, Cancel };
 
+/// The desktop keys game code may ask for (a phone has none): developer tools' shortcuts.
+enum class KeyCode : uint8_t { F1, F2, F3, F4, Backquote, Tab };
+
 /// A raw pointer event as a source queued it, before BeginFrame turns it into touches.
 struct PointerEvent {
     int fingerId = 0;
@@ -49,6 +52,8 @@ struct InputState {
     std::vector<Pending> queue;
     std::vector<Finger> fingers;
     std::vector<TouchPoint> touches;
+    std::vector<KeyCode> keyQueue;  ///< pressed since the last BeginFrame
+    std::vector<KeyCode> keysDown;  ///< pressed in this frame
     Vector2 screenSize{540, 960};
     std::function<bool(Vector2)> overUiTest;
 };
@@ -74,6 +79,14 @@ public:
     /// frame: a press and release queued in the same frame give Began now and Ended next frame.
     static void BeginFrame(float unscaledDeltaTime);
 
+    /// Queues a key press for the next BeginFrame (the window's keyboard).
+    static void FeedKey(KeyCode key) { S().keyQueue.push_back(key); }
+    /// Whether `key` was pressed in this frame.
+    static bool GetKeyDown(KeyCode key) {
+        for (KeyCode k : S().keysDown)
+            if (k == key) return true;
+        return false;
+    }
     /// Size of the screen the pixel coordinates refer to.
     static Vector2 screenSize() { return S().screenSize; }
     static void SetScreenSize(Vector2 pixels) { S().screenSize = pixels; }

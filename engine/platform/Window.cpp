@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
@@ -17,6 +18,26 @@
 namespace engine {
 
 namespace {
+/// The key game code may ask for (Input::GetKeyDown), if `sym` is one.
+std::optional<KeyCode> GameKey(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_F1:
+            return KeyCode::F1;
+        case SDLK_F2:
+            return KeyCode::F2;
+        case SDLK_F3:
+            return KeyCode::F3;
+        case SDLK_F4:
+            return KeyCode::F4;
+        case SDLK_BACKQUOTE:
+            return KeyCode::Backquote;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        default:
+            return std::nullopt;
+    }
+}
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -267,6 +288,8 @@ bool Window::PumpEvents() {
                 // Escape is the desktop's back key: it leaves the game as a phone's back gesture.
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                     backRequested_ = true;
+                if (const std::optional<KeyCode> key = GameKey(e.key.keysym.sym))
+                    Input::FeedKey(*key);
                 if (onKey) onKey(e.key.keysym.sym);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:

@@ -187,6 +187,7 @@ void GameManager::InstallCalls() {
         .characterReward = Forward(self, &GameManager::CharacterReward),
         .boxReward = Forward(self, &GameManager::BoxReward),
         .nextStage = Forward(self, &GameManager::NextStage),
+        .prevStage = Forward(self, &GameManager::PrevStage),
         .getReward = [self](int index) { return self ? self->GetReward(index) : Reward{}; },
         .currentGetCoin = [self] { return self ? self->currentGetCoin : 0; },
         .currentStageNo = [self] { return self ? self->currentStageNo : 1; },

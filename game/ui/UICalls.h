@@ -17,6 +17,8 @@ struct UICalls {
     /// The reward popups closing: GameManager.BoxReward (character popup), NextStage (box popup).
     std::function<void()> boxReward;
     std::function<void()> nextStage;
+    /// The debug console's stage buttons: GameManager.PrevStage (NextStage is the one above).
+    std::function<void()> prevStage;
     /// GameManager.GetReward: the box at a position of the reward list, granted.
     std::function<Reward(int index)> getReward;
     /// GameManager.CurrentGetCoin and CurrentStageNo.
