@@ -44,6 +44,12 @@ void UIManager::SetUIStep(GameStep step, UIParameters parameters) {
             engine::Log::Error("{}: UIManager.uiSteps[{}]: the step object carries no UI_Step",
                                go->name(), i);
     }
+    // The act progress belongs to the lobby; the stage progress to the stage being played.
+    if (actProgressUI) actProgressUI->gameObject()->SetActive(step == GameStep::Lobby);
+    if (stageProgressUI)
+        stageProgressUI->gameObject()->SetActive(step != GameStep::Lobby && step != GameStep::Result &&
+                                                 step != GameStep::Loading &&
+                                                 step != GameStep::BathRoom);
     engine::Log::Debug("UI step {}", *engine::EnumTraits<GameStep>::Info().NameOf(index));
 }
 

@@ -204,6 +204,43 @@ TEST_F(DataCheckTest, NamedResourcesMustExist) {
     EXPECT_EQ(Lines(result, tables).front(), "Table_Common.csv:0:0: no file Table/Table_Common");
 }
 
+TEST_F(DataCheckTest, ShippedTablesAndEveryResourceTheyNameAreClean) {
+    EXPECT_EQ(Lines(CheckTables({kTables, kAssets, true}), kTables), std::vector<std::string>{});
+}
+
+TEST_F(DataCheckTest, AStagesProgressRowHasAMarkerPerBarAndOneForTheGoal) {
+    // A stage of two bars (a variant of a base that has none) and rows of two and three markers,
+    // the markers nested as prefab instances the way the shipped rows are.
+    const fs::path tables = dir_ / "Table";
+    WriteText(tables / "Table_Stage.csv",
+              "No,Folder,Prefab,Name,Progress,ImageName,Bonus\n"
+              "1,01,Stage_01,A,Progress_2,Stage_01,0\n"
+              "2,01,Stage_01,B,Progress_3,Stage_01,0\n");
+    const fs::path res = dir_ / "Resources";
+    WriteText(res / "Prefabs/Stage/Base.prefab.json",
+              R"({"name": "Base", "components": [{"type": "Stage", "horizontalBars": []}]})");
+    WriteText(res / "Prefabs/Stage/01/Stage_01.prefab.json",
+              R"({"prefab": "Prefabs/Stage/Base", "set": [{"path": "", "component": "Stage",
+                  "fields": {"horizontalBars": [{"ref": "A"}, {"ref": "B"}]}}]})");
+    WriteText(res / "Sprites/UI/Stage/Stage_01.png", "");
+    const fs::path rows = res / "Prefabs/UI/Item/StageProgress";
+    WriteText(rows / "Marker.prefab.json",
+              R"({"name": "Marker", "components": [{"type": "Item_Progress", "no": 0}]})");
+    WriteText(rows / "Progress_2.prefab.json",
+              R"({"name": "Row", "children": [{"prefab": "Prefabs/UI/Item/StageProgress/Marker"},
+                  {"prefab": "Prefabs/UI/Item/StageProgress/Marker"}]})");
+    WriteText(rows / "Progress_3.prefab.json",
+              R"({"name": "Row", "children": [{"prefab": "Prefabs/UI/Item/StageProgress/Marker"},
+                  {"name": "More", "children": [{"prefab": "Prefabs/UI/Item/StageProgress/Marker"},
+                  {"prefab": "Prefabs/UI/Item/StageProgress/Marker"}]}]})");
+    std::vector<std::string> stageLines;
+    for (const std::string& line : Lines(CheckTables({tables, dir_, true}), tables))
+        if (line.rfind("Table_Stage.csv", 0) == 0) stageLines.push_back(line);
+    EXPECT_EQ(stageLines,
+              std::vector<std::string>{"Table_Stage.csv:2:5: column \"Progress\": Progress_2 has 2 "
+                                       "markers, the stage's 2 bars and the goal need 3"});
+}
+
 TEST_F(DataCheckTest, NonAsciiTextWithoutAByteOrderMarkIsFlagged) {
     // The character table's names, written four ways: only a marked file says its encoding.
     const std::string header = "No,Prefab,Image,Name\n0,Character_Basic,Character_Basic,";

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string_view>
@@ -11,11 +12,85 @@
 
 #include <fmt/format.h>
 
+#include "engine/base/Json.h"
 #include "game/data/save/UserData.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// ==== Prefab files as the loader nests them =====================================================
+
+// Deepest chain of nested prefabs followed (the loader refuses deeper ones).
+constexpr int kMaxPrefabDepth = 64;
+
+// The prefab at `path` (below the resources, without ".prefab.json"), or nothing.
+std::optional<nlohmann::json> ReadPrefab(const fs::path& resources, const std::string& path) {
+    std::ifstream in(resources / (path + ".prefab.json"), std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    engine::JsonError error;
+    auto doc = engine::ParseJson(text, error, {.comments = true});
+    if (!doc || !doc->is_object()) return std::nullopt;
+    return doc;
+}
+
+// The stage's bars: the length of the Stage's "horizontalBars" last written along the prefab's
+// chain of variants (its own "set" and components first, then its base's).
+std::optional<size_t> StageBarCount(const fs::path& resources, const std::string& path, int depth) {
+    if (depth > kMaxPrefabDepth) return std::nullopt;
+    const std::optional<nlohmann::json> doc = ReadPrefab(resources, path);
+    if (!doc) return std::nullopt;
+    if (const auto set = doc->find("set"); set != doc->end() && set->is_array())
+        for (const nlohmann::json& s : *set)
+            if (s.is_object() && s.value("component", "") == "Stage" && s.contains("fields") &&
+                s["fields"].is_object() && s["fields"].contains("horizontalBars") &&
+                s["fields"]["horizontalBars"].is_array())
+                return s["fields"]["horizontalBars"].size();
+    if (const auto components = doc->find("components");
+        components != doc->end() && components->is_array())
+        for (const nlohmann::json& c : *components)
+            if (c.is_object() && c.value("type", "") == "Stage" && c.contains("horizontalBars") &&
+                c["horizontalBars"].is_array())
+                return c["horizontalBars"].size();
+    if (const auto base = doc->find("prefab"); base != doc->end() && base->is_string())
+        return StageBarCount(resources, base->get<std::string>(), depth + 1);
+    return std::nullopt;
+}
+
+// Stage-progress markers (Item_Progress components) in an object tree, nested prefab instances
+// counted by their own files.
+std::optional<size_t> MarkersIn(const fs::path& resources, const nlohmann::json& object, int depth);
+
+std::optional<size_t> MarkerCount(const fs::path& resources, const std::string& path, int depth) {
+    if (depth > kMaxPrefabDepth) return std::nullopt;
+    const std::optional<nlohmann::json> doc = ReadPrefab(resources, path);
+    if (!doc) return std::nullopt;
+    return MarkersIn(resources, *doc, depth);
+}
+
+std::optional<size_t> MarkersIn(const fs::path& resources, const nlohmann::json& object, int depth) {
+    if (!object.is_object()) return 0;
+    size_t count = 0;
+    if (const auto base = object.find("prefab"); base != object.end() && base->is_string()) {
+        const std::optional<size_t> inBase =
+            MarkerCount(resources, base->get<std::string>(), depth + 1);
+        if (!inBase) return std::nullopt;
+        count += *inBase;
+    }
+    if (const auto components = object.find("components");
+        components != object.end() && components->is_array())
+        for (const nlohmann::json& c : *components)
+            count += c.is_object() && c.value("type", "") == "Item_Progress";
+    if (const auto children = object.find("children");
+        children != object.end() && children->is_array())
+        for (const nlohmann::json& child : *children) {
+            const std::optional<size_t> inChild = MarkersIn(resources, child, depth + 1);
+            if (!inChild) return std::nullopt;
+            count += *inChild;
+        }
+    return count;
+}
 
 using Kind = TableProblem::Kind;
 
@@ -110,6 +185,25 @@ public:
         Resource(r, column, folder, name, ".png");
     }
 
+    // The stage's progress row must have one marker per bar of the stage's prefab and one for
+    // the goal. Both are read from the prefab files as the loader nests them; a file that cannot
+    // be read was reported above as missing, or is the prefab checks' to report.
+    void ProgressMatchesStage(RowReader& r, const std::string& stagePrefab,
+                              const std::string& progress) {
+        if (!options_.checkResources) return;
+        const fs::path resources = options_.assetsDir / "Resources";
+        const std::optional<size_t> bars =
+            StageBarCount(resources, fmt::format("{}{}", kStagePrefabs, stagePrefab), 0);
+        const std::optional<size_t> markers =
+            MarkerCount(resources, fmt::format("{}{}", kProgressPrefabs, progress), 0);
+        if (!bars || !markers || *markers == *bars + 1) return;
+        r.Report(Kind::Check, "Progress",
+                 fmt::format("column \"Progress\": {} has {} marker{}, the stage's {} bar{} and "
+                             "the goal need {}",
+                             progress, *markers, *markers == 1 ? "" : "s", *bars,
+                             *bars == 1 ? "" : "s", *bars + 1));
+    }
+
     // A whole-table problem (row 0, column 0).
     void Table(std::string message) {
         problems_.push_back({Kind::Check, file_, 0, 0, std::move(message)});
@@ -197,7 +291,11 @@ void CheckStage(TableChecker& t) {
             t.Prefab(r, "Prefab", kStagePrefabs, folder + "/" + prefab);
         }
         if (r.Text("Name", name)) TableChecker::NonEmpty(r, "Name", name);
-        if (r.Text("Progress", progress)) t.Prefab(r, "Progress", kProgressPrefabs, progress);
+        if (r.Text("Progress", progress)) {
+            t.Prefab(r, "Progress", kProgressPrefabs, progress);
+            if (!folder.empty() && !prefab.empty())
+                t.ProgressMatchesStage(r, folder + "/" + prefab, progress);
+        }
         if (r.Text("ImageName", image)) t.Sprite(r, "ImageName", kStageSprites, image);
     });
     t.Contiguous(numbers, 1, "stage");
