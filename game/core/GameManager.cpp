@@ -183,7 +183,10 @@ void GameManager::InstallCalls() {
     UIManager::instance()->calls = {
         .moveToFlyReady = Forward(self, &GameManager::MoveToFlyReady),
         .regameStage = Forward(self, &GameManager::RegameStage),
-        .retryStage = Forward(self, &GameManager::RetryStage),
+        .retryStage =
+            [self](std::function<void(bool)> answered) {
+                if (self) self->RetryStage(std::move(answered));
+            },
         .characterReward = Forward(self, &GameManager::CharacterReward),
         .boxReward = Forward(self, &GameManager::BoxReward),
         .nextStage = Forward(self, &GameManager::NextStage),
@@ -375,10 +378,12 @@ void GameManager::ReportAttempt(bool goal) {
               goal ? "cleared" : "failed", FlightEndName(attempt.end), attempt.flightTime);
 }
 
-void GameManager::RetryStage() {
+void GameManager::RetryStage(std::function<void(bool)> answered) {
     engine::Ref<GameManager> self(this);
-    AdManager::instance()->ShowRewardVideo("Retry", [self](int result) {
-        if (!self || result != 1 || !self->currentStage) return;
+    AdManager::instance()->ShowRewardVideo("Retry", [self, answered](int result) {
+        const bool goesAhead = self && result == 1 && self->currentStage;
+        if (answered) answered(goesAhead);
+        if (!goesAhead) return;
         GameManager& gm = *self;
         Stage* stage = gm.currentStage.get();
         stage->Clear(true);

@@ -110,8 +110,9 @@ public:
     void Result(bool goal);
     /// Back to the lobby for a new attempt from the first bar, after an interstitial.
     void RegameStage();
-    /// After a rewarded video, a new attempt from the last bar reached.
-    void RetryStage();
+    /// After a rewarded video, a new attempt from the last bar reached. `answered` (optional) is
+    /// told whether the retry goes ahead (false: the video was not watched to the end).
+    void RetryStage(std::function<void(bool)> answered = {});
     void CharacterReward();
     void BoxReward();
     /// Grants the reward-box entry at `index` and returns it.

@@ -12,7 +12,9 @@ struct UICalls {
     std::function<void()> moveToFlyReady;
     /// The result screen's controls: GameManager.RegameStage, RetryStage and CharacterReward.
     std::function<void()> regameStage;
-    std::function<void()> retryStage;
+    /// `answered(true)` once the retry goes ahead, `answered(false)` when the video was not
+    /// watched to the end and the player stays on the result screen.
+    std::function<void(std::function<void(bool)> answered)> retryStage;
     std::function<void()> characterReward;
     /// The reward popups closing: GameManager.BoxReward (character popup), NextStage (box popup).
     std::function<void()> boxReward;

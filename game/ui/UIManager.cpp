@@ -2,6 +2,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Random.h"
+#include "game/base/Delay.h"
+#include "game/goal/EffectManager.h"
+#include "game/goal/FlyCoin.h"
 #include "game/ui/UI_Popup.h"
 #include "game/ui/UI_Step.h"
 
@@ -11,7 +16,11 @@ void UIManager::Reflect(engine::TypeBuilder<UIManager>& t) {
     t.Field("uiSteps", &UIManager::uiSteps)
         .Field("uiPopups", &UIManager::uiPopups)
         .Field("actProgressUI", &UIManager::actProgressUI)
-        .Field("stageProgressUI", &UIManager::stageProgressUI);
+        .Field("stageProgressUI", &UIManager::stageProgressUI)
+        .Field("globalUI", &UIManager::globalUI)
+        .Field("effectTranform", &UIManager::effectTranform)
+        .Field("goldImage", &UIManager::goldImage)
+        .Field("coinSpread", &UIManager::coinSpread);
 }
 
 bool UIManager::Init() {
@@ -44,12 +53,17 @@ void UIManager::SetUIStep(GameStep step, UIParameters parameters) {
             engine::Log::Error("{}: UIManager.uiSteps[{}]: the step object carries no UI_Step",
                                go->name(), i);
     }
+    if (globalUI) {
+        globalUI->GameStepUI(step);
+        globalUI->gameObject()->SetActive(step != GameStep::Loading);
+    }
     // The act progress belongs to the lobby; the stage progress to the stage being played.
     if (actProgressUI) actProgressUI->gameObject()->SetActive(step == GameStep::Lobby);
     if (stageProgressUI)
         stageProgressUI->gameObject()->SetActive(step != GameStep::Lobby && step != GameStep::Result &&
                                                  step != GameStep::Loading &&
                                                  step != GameStep::BathRoom);
+    ReturnFlyCoins();
     engine::Log::Debug("UI step {}", *engine::EnumTraits<GameStep>::Info().NameOf(index));
 }
 
@@ -68,6 +82,12 @@ void UIManager::SetUIPopup(PopupType popup, UIParameters parameters) {
             engine::Log::Error("{}: UIManager.uiPopups[{}]: the popup object carries no UI_Popup",
                                go->name(), index);
     }
+    // The overlay steps aside for the character reward, and stays hidden while the loading step
+    // shows: its skip button must not lead past the terms.
+    if (globalUI)
+        globalUI->gameObject()->SetActive(popup != PopupType::CharacterReward &&
+                                          currentStep_ != GameStep::Loading);
+    ReturnFlyCoins();
     engine::Log::Debug("UI popup {}",
                        *engine::EnumTraits<PopupType>::Info().NameOf(static_cast<int>(popup)));
 }
@@ -77,10 +97,40 @@ void UIManager::RefreshCurrency() {
     RefreshKey(false);
 }
 
-// The coin counter and the key slots belong to the global overlay, which comes with the play
-// screens; until then there is nothing on screen to refresh.
-void UIManager::RefreshCoin(bool /*goldEffect*/) {}
-void UIManager::RefreshKey(bool /*getKey*/) {}
+void UIManager::RefreshCoin(bool goldEffect) {
+    if (globalUI) globalUI->RefreshCoin(goldEffect);
+}
+
+void UIManager::RefreshKey(bool getKey) {
+    if (globalUI) globalUI->RefreshKey(getKey);
+}
+
+void UIManager::ReturnFlyCoins() {
+    for (const engine::Ref<Effect>& coin : effectList)
+        if (coin && coin->gameObject()->activeSelf()) coin->ReturnEffect();
+    effectList.clear();
+}
+
+void UIManager::GenerateCoinEffect(int flyCoinCount, const engine::ui::Image* startGold) {
+    EffectManager* effects = EffectManager::instance();
+    const engine::Vector3 start = startGold ? startGold->transform()->position() : engine::Vector3();
+    const engine::Vector3 target = goldImage ? goldImage->transform()->position() : start;
+    for (int i = 0; i < flyCoinCount && effects; ++i) {
+        auto* coin = dynamic_cast<FlyCoin*>(effects->GenerateEffect(
+            effectTranform ? effectTranform.get() : transform(), EffectType::flyCoin));
+        if (!coin) break;  // the pool logged why
+        // Canvas units to world: the canvas's scale (its world units are screen pixels).
+        const float s = transform()->lossyScale().x * coinSpread;
+        const engine::Vector3 spread(engine::Random::Range(-s, s), engine::Random::Range(-s, s), 0);
+        coin->SetEffect(start, float(i) * COIN_STEP, start + spread,
+                        float(flyCoinCount - i + 2) * COIN_STEP + COIN_MOVE_DELAY, target);
+        effectList.emplace_back(coin);
+    }
+    engine::Ref<UIManager> self(this);
+    StartDelay(*this, float(flyCoinCount) * COIN_STEP + COIN_COUNT_DELAY, [self] {
+        if (self) self->RefreshCoin(true);
+    });
+}
 
 UI_ActProgress& UIManager::ActProgress() {
     if (!actProgressUI) actProgressUI = gameObject()->AddComponent<UI_ActProgress>();

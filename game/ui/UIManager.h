@@ -17,7 +17,10 @@
 #include "game/ui/GameStep.h"
 #include "game/ui/UICalls.h"
 #include "game/ui/UIParameter.h"
+#include "engine/ui/Image.h"
+#include "game/goal/Effect.h"
 #include "game/ui/UI_ActProgress.h"
+#include "game/ui/UI_Global.h"
 #include "game/ui/UI_StageProgress.h"
 
 class UIManager : public SceneSingleton<UIManager> {
@@ -30,6 +33,17 @@ public:
     /// The act and stage progress widgets (scene data; made on this object when missing).
     engine::Ref<UI_ActProgress> actProgressUI;
     engine::Ref<UI_StageProgress> stageProgressUI;
+    /// The global overlay: coins, keys, the skip button (scene data; may be empty).
+    engine::Ref<UI_Global> globalUI;
+    /// Where fly coins are made (a node of the canvas), and the counter's coin icon they fly to
+    /// (scene data).
+    engine::Ref<engine::Transform> effectTranform;
+    engine::Ref<engine::ui::Image> goldImage;
+    /// How far a fly coin pops out from where the coins were won, each way, canvas units (scene
+    /// data).
+    float coinSpread = 2.0f;
+    /// The fly coins in flight.
+    std::vector<engine::Ref<Effect>> effectList;
 
     /// What the screens ask of the flow controller and the stage (installed by the controller).
     UICalls calls;
@@ -55,6 +69,14 @@ public:
     void RefreshCoin(bool goldEffect);
     /// The key slots: the saved keys, plus one when `getKey` (a key held in the current flight).
     void RefreshKey(bool getKey);
+    /// `flyCoinCount` coins fly from `startGold` to the counter's coin icon; the counter counts up
+    /// once they have arrived.
+    void GenerateCoinEffect(int flyCoinCount, const engine::ui::Image* startGold);
+
+    /// Seconds of the coins' flight before the counter counts, and each coin's stagger.
+    static constexpr float COIN_COUNT_DELAY = 1.1f;
+    static constexpr float COIN_STEP = 0.02f;
+    static constexpr float COIN_MOVE_DELAY = 0.5f;
 
     UI_ActProgress& ActProgress();
     UI_StageProgress& StageProgress();
@@ -71,6 +93,9 @@ protected:
     bool Init() override;
 
 private:
+    /// Every fly coin still shown goes back to its pool.
+    void ReturnFlyCoins();
+
     GameStep currentStep_ = GameStep::Loading;
     PopupType currentPopup_ = PopupType::None;
     UIParameters stepParameters_;

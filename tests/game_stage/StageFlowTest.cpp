@@ -12,7 +12,9 @@
 #include "game/bathroom/BathRoomManager.h"
 #include "game/data/save/UserDataManager.h"
 #include "game/flight/CameraMove.h"
+#include "engine/ui/RectTransform.h"
 #include "game/services/AdMediationBridge.h"
+#include "game/ui/UI_Result.h"
 #include "tests/game_stage/GameRun.h"
 
 namespace {
@@ -159,6 +161,96 @@ TEST_F(StageFlow, PickupsCountForTheAttemptAndAKeyIsBankedOnlyByAClear) {
             EXPECT_EQ(UserDataManager::instance()->GetKey(), 0);
         }
     }
+}
+
+// ==== The result screen's actions =================================================================
+
+/// The screen pixel at the centre of `button`.
+Vector2 CentreOf(const engine::ui::Button& button) {
+    engine::Vector3 corners[4];
+    button.gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(corners);
+    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+}
+
+/// Stage 1 cleared with four coins taken in flight (40), up to its result screen.
+UI_Result* ClearWithFourCoins(GameRun& g) {
+    g.DragNow(kAimFrom, kIntoTheToilet);
+    if (!g.RunUntil([&] { return g.stage()->CurrentCharacter()->Fly; }, 2)) return nullptr;
+    for (int i = 0; i < 4; ++i) g.stage()->calls.getCoin();
+    if (!g.RunUntilStep(GameStep::Result, 15)) return nullptr;
+    return g.ui()->GetUIStep<UI_Result>();
+}
+
+TEST_F(StageFlow, TheClearsCoinsArePaidOnceAndTheFlowGoesOnOnceHoweverFastTheTaps) {
+    GameRun g;
+    PlayToTheAim(g);
+    UI_Result* result = ClearWithFourCoins(g);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->scoreBoardGold->text, "40");
+    const int banked = UserDataManager::instance()->GetCoin();  // the coins taken, saved as taken
+    // NEXT twice in a row, then NEXT on the character popup twice in a row.
+    g.TapNow(kResultNext.x, kResultNext.y);
+    result->clearNextButton->onClick.Invoke();  // a second tap reaching the hidden button
+    EXPECT_EQ(UserDataManager::instance()->GetCoin(), banked + 40) << "paid once";
+    ASSERT_TRUE(
+        g.RunUntil([&] { return g.ui()->currentPopup() == PopupType::CharacterReward; }, 1));
+    g.TapNow(kResultNext.x, kResultNext.y);
+    g.TapNow(kResultNext.x, kResultNext.y);
+    g.RunFor(0.5f);
+    EXPECT_EQ(g.game()->currentStageNo, 2) << "one clear, one stage further";
+}
+
+TEST_F(StageFlow, TheMultipliedRewardPaysItsMultipleSendsTheCoinsAndThenGoesOn) {
+    GameRun g;
+    AdMediationBridge::instance()->provider = std::make_shared<PayingAds>();
+    PlayToTheAim(g);
+    UI_Result* result = ClearWithFourCoins(g);
+    ASSERT_NE(result, nullptr);
+    int multiplier = 0;
+    const engine::ui::Button* offer = nullptr;
+    for (auto [n, button] : {std::pair{3, result->x3AdButton.get()}, {4, result->x4AdButton.get()},
+                             {5, result->x5AdButton.get()}})
+        if (button && button->gameObject()->activeInHierarchy()) {
+            EXPECT_EQ(offer, nullptr) << "one offer at a time";
+            offer = button;
+            multiplier = n;
+        }
+    ASSERT_NE(offer, nullptr) << "a clear offers its multiplier";
+    const int banked = UserDataManager::instance()->GetCoin();
+    const Vector2 at = CentreOf(*offer);
+    g.TapNow(at.x, at.y);
+    EXPECT_EQ(UserDataManager::instance()->GetCoin(), banked + 40 * multiplier)
+        << "the multiple replaces the plain coins";
+    EXPECT_EQ(result->scoreBoardGold->text, std::to_string(40 * multiplier));
+    EXPECT_FALSE(result->clearNextButton->gameObject()->activeInHierarchy());
+    const size_t flyCoins = size_t(40 * multiplier / 100);
+    EXPECT_EQ(g.ui()->effectList.size(), flyCoins);
+    // The character reward follows once the coins have flown: n x 0.02 + 2 s.
+    const float wait = float(flyCoins) * 0.02f + 2;
+    g.RunFor(wait - 0.1f);
+    EXPECT_EQ(g.ui()->currentPopup(), PopupType::None);
+    ASSERT_TRUE(
+        g.RunUntil([&] { return g.ui()->currentPopup() == PopupType::CharacterReward; }, 0.3f));
+}
+
+TEST_F(StageFlow, ARetryNotPaidForBringsTheFailuresActionsAndItsRegameBack) {
+    GameRun g;  // the default ads: a rewarded video that pays nothing
+    PlayToTheAim(g);
+    Throw(g, kOntoTheGrass);
+    ASSERT_EQ(g.ui()->currentStep(), GameStep::Result);
+    UI_Result* result = g.ui()->GetUIStep<UI_Result>();
+    ASSERT_NE(result, nullptr);
+    g.RunFor(5);
+    g.TapNow(kResultRetry.x, kResultRetry.y);
+    g.RunFor(0.5f);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Result) << "no retry without the video";
+    EXPECT_TRUE(result->failRetryButton->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(result->failRegameButton->gameObject()->activeInHierarchy());
+    // The automatic regame runs again from the answer, not from the screen's entry.
+    g.RunFor(5);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Result);
+    g.RunFor(1);
+    EXPECT_EQ(g.ui()->currentStep(), GameStep::Lobby);
 }
 
 TEST_F(StageFlow, StageNumbersPastTheTablePlayItsStagesAgain) {
