@@ -82,10 +82,10 @@ private:
     void WaitForDelay(float seconds);
 
     engine::CoroutineHandle delayRoutine_;
-    bool waiting_ = false;        // Play called, the delay not over yet
-    bool delayPaused_ = false;    // the wait was cut by hiding; `delayLeft_` seconds remain
-    float delayLeft_ = 0;         // seconds
-    float delayEndsAt_ = 0;       // game time at which the running wait ends, seconds
+    bool waiting_ = false;      // Play called, the delay not over yet
+    bool delayPaused_ = false;  // the wait was cut by hiding; `delayLeft_` seconds remain
+    float delayLeft_ = 0;       // seconds
+    float delayEndsAt_ = 0;     // game time at which the running wait ends, seconds
     bool warnedTime_ = false;
     bool warnedCurve_ = false;
     bool warnedDelay_ = false;

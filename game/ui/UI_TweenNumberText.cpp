@@ -55,8 +55,9 @@ void UI_TweenNumberText::Play(const UIParameters& parameters) {
         return;
     }
     if (!targetText && !std::exchange(warnedNoText_, true))
-        engine::Log::Error("UI_TweenNumberText on {}: targetText is not set; the count shows nothing",
-                           gameObject()->name());
+        engine::Log::Error(
+            "UI_TweenNumberText on {}: targetText is not set; the count shows nothing",
+            gameObject()->name());
     // Read before the restart: the count under way, else what the label shows now.
     int32_t next = *from;
     if (counted_ && play && curShown_)

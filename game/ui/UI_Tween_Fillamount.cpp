@@ -17,7 +17,9 @@ using engine::Mathf;
 namespace {
 
 /// What the image keeps of a fill amount: 0..1, NaN as 0.
-float KeptFill(float amount) { return std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount); }
+float KeptFill(float amount) {
+    return std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount);
+}
 
 }  // namespace
 

@@ -10,7 +10,9 @@ void UI_Tween_Position::Reflect(engine::TypeBuilder<UI_Tween_Position>& t) {
         .Field("endPosition", &UI_Tween_Position::endPosition);
 }
 
-void UI_Tween_Position::ResetTween() { transform()->SetLocalPosition(startPosition); }
+void UI_Tween_Position::ResetTween() {
+    transform()->SetLocalPosition(startPosition);
+}
 
 void UI_Tween_Position::Process(float ratio) {
     transform()->SetLocalPosition(engine::Vector3::Lerp(startPosition, endPosition, ratio));

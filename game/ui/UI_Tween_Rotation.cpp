@@ -10,7 +10,9 @@ void UI_Tween_Rotation::Reflect(engine::TypeBuilder<UI_Tween_Rotation>& t) {
         .Field("endRotation", &UI_Tween_Rotation::endRotation);
 }
 
-void UI_Tween_Rotation::ResetTween() { transform()->SetLocalEulerAngles(startRotation); }
+void UI_Tween_Rotation::ResetTween() {
+    transform()->SetLocalEulerAngles(startRotation);
+}
 
 void UI_Tween_Rotation::Process(float ratio) {
     transform()->SetLocalEulerAngles(engine::Vector3::Lerp(startRotation, endRotation, ratio));

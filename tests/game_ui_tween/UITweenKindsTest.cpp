@@ -101,8 +101,8 @@ TEST(UITweenNumberText, ANewCountStartsFromTheNumberOnScreen) {
         const char* shownAtPlay;              // by the second Play({500, 200})
         const char* halfway;
     } cases[] = {
-        {"interrupted mid-count: goes on from the counted number",
-         [](Tweens& s) { s.Frames(4); }, "25", "112"},  // halfway 25..200: 112.5
+        {"interrupted mid-count: goes on from the counted number", [](Tweens& s) { s.Frames(4); },
+         "25", "112"},  // halfway 25..200: 112.5
         {"a finished count: from its end", [](Tweens& s) { s.Frames(20); }, "100", "150"},
         {"the label set directly since: from the label",
          [](Tweens& s) {
@@ -110,7 +110,8 @@ TEST(UITweenNumberText, ANewCountStartsFromTheNumberOnScreen) {
              s.label->text = "300";
          },
          "300", "250"},
-        {"a label without a number: from the list", [](Tweens& s) {
+        {"a label without a number: from the list",
+         [](Tweens& s) {
              s.Frames(20);
              s.label->text = "";
          },
@@ -166,8 +167,11 @@ TEST(UITweenLabels, HalvesGoToTheEvenNeighbour) {
         float ratio;
         const char* number;
     } counts[] = {
-        {0, 5, 0.5f, "2"},  {0, 7, 0.5f, "4"},  {0, 3, 0.5f, "2"},
-        {10, 0, 0.75f, "2"}, {0, 16777217, 1, "16777217"},  // past float's whole numbers
+        {0, 5, 0.5f, "2"},
+        {0, 7, 0.5f, "4"},
+        {0, 3, 0.5f, "2"},
+        {10, 0, 0.75f, "2"},
+        {0, 16777217, 1, "16777217"},  // past float's whole numbers
     };
     for (const auto& c : counts) {
         SCOPED_TRACE(c.to);
