@@ -6,6 +6,7 @@
 #include "game/data/save/UserDataManager.h"
 #include "game/services/AdManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UI_TweenNumberText.h"
 
 RAGSWING_REGISTER_COMPONENT(UI_Global)
 
@@ -38,10 +39,16 @@ void UI_Global::GameStepUI(GameStep gameStep) {
     if (keyObject) keyObject->SetActive(keys);
 }
 
-void UI_Global::RefreshCoin(bool /*goldEffect*/) {
+void UI_Global::RefreshCoin(bool goldEffect) {
     const UserDataManager* user = UserDataManager::instance();
     const int total = user ? user->GetCoin() : 0;
-    if (gold) gold->SetText(std::to_string(total));
+    UI_TweenNumberText* counter = gold ? gold->GetComponent<UI_TweenNumberText>() : nullptr;
+    if (goldEffect && counter) {
+        counter->Play({int32_t(prevGold), int32_t(total)});  // counts on from what it shows
+    } else {
+        if (counter && counter->play) counter->Stop();
+        if (gold) gold->SetText(std::to_string(total));
+    }
     prevGold = total;
 }
 

@@ -69,10 +69,25 @@ TEST_F(GlobalOverlay, CoinsStillFlyingGoBackWhenTheScreenChangesAndTheCounterSti
     ui->SetUIStep(GameStep::None);
     EXPECT_TRUE(ui->effectList.empty());
     for (const auto& coin : flying) EXPECT_FALSE(coin->gameObject()->activeSelf()) << "pooled";
-    // The counter counts once the coins would have arrived: 5 x 0.02 + 1.1 s.
+    // The counter counts up once the coins would have arrived (5 x 0.02 + 1.1 s), from what it
+    // shows to the new total.
+    g.RunFor(1.15f);
     EXPECT_EQ(ui->globalUI->gold->text, "0");
-    g.RunFor(1.3f);
+    g.RunFor(0.4f);
+    const int counting = std::stoi(ui->globalUI->gold->text);
+    EXPECT_GT(counting, 0);
+    EXPECT_LT(counting, 500);
+    g.RunFor(1.5f);
     EXPECT_EQ(ui->globalUI->gold->text, "500");
+    // A gain shown at once while counting stops the count and shows the new total.
+    UserDataManager::instance()->AddCoin(100);
+    ui->RefreshCoin(true);
+    g.RunFor(0.2f);
+    UserDataManager::instance()->AddCoin(50);
+    ui->RefreshCoin(false);
+    EXPECT_EQ(ui->globalUI->gold->text, "650");
+    g.RunFor(1);
+    EXPECT_EQ(ui->globalUI->gold->text, "650");
 
     ui->GenerateCoinEffect(0, nullptr);  // no coin, the counter refreshed all the same
     EXPECT_TRUE(ui->effectList.empty());
