@@ -1,60 +1,58 @@
 #!/usr/bin/env python3
-"""Writes the surface textures of the bar skins into assets/Resources/Materials/HorizontalBar/.
+"""Writes the surface textures of the bar skins as SVG sources under
+tools/art/svg/Materials/HorizontalBar/ (render.sh makes the PNGs the materials load).
 
 A bar is the builtin cylinder lying along X: texture u runs around it, v along its 3 world unit
-length, so a texture here is narrow (around) and tall (along). Run from anywhere; the output is
-the same bytes every time.
+length, so a texture here is narrow (around) and tall (along). Every pattern repeats across the
+width, so the seam around the bar does not show. The same run always writes the same bytes.
 """
 
 import math
-import os
 
-from pngkit import Canvas, clamp, hexc, mix
+from svgkit import Linear, Svg, detailed, hexc, mix, polygon, rrect, svg_path, vband
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Resources",
-                   "Materials", "HorizontalBar")
-W, H = 32, 256  # u around, v along
+W, H = 32, 256  # u around, v along, pixels
 
 
-def texture(name, color_at):
-    c = Canvas(W, H)
-    c.fill(lambda x, y: color_at(x / W, y / H))
-    return c.save(os.path.join(OUT, name + ".png"))
-
-
-def wood(u, v):
+def wood(c):
     light, dark = hexc("C98B52"), hexc("8E5730")
-    # Grain lines run along the bar (v), wandering a little from side to side.
-    grain = 0.5 + 0.5 * math.sin(u * 2 * math.pi * 6 + 1.6 * math.sin(v * 19) + 0.7 * math.sin(v * 47))
-    return mix(light, dark, clamp((grain - 0.55) * 2.2))
+    # Six grain lines around, wandering a little from side to side along the bar; each drawn at
+    # both seams' sides so the repeat stays whole.
+    def line(k):
+        return lambda y: (k + 0.25 - (1.6 * math.sin(y / H * 19) + 0.7 * math.sin(y / H * 47))
+                          / (2 * math.pi)) * W / 6
+    lines = [(vband(line(k), -4, H + 4, 2.4), mix(light, dark, 0.8)) for k in range(-2, 9)]
+    c.fill(detailed(mix(light, dark, 0.15), lines))
 
 
-def bamboo(u, v):
+def bamboo(c):
     base, pale, node = hexc("8CCB4E"), hexc("C4E67E"), hexc("5E9A2E")
-    seg = (v * 6) % 1.0  # six segments along the bar
-    c = mix(base, pale, 0.35 + 0.35 * math.sin(u * 2 * math.pi * 3))
-    if seg < 0.05 or seg > 0.97:
-        return node
-    return c
+    # Three pale stripes around, then a darker node ring at each of the six segments' joints.
+    stops = [(i / 24, mix(base, pale, 0.35 + 0.35 * math.sin(i / 24 * 2 * math.pi * 3)))
+             for i in range(25)]
+    joints = [(rrect(0, H / 6 * (k - 0.03), W, H / 6 * (k + 0.05)), node) for k in range(7)]
+    c.fill(detailed(Linear(0, 0, W, 0, stops), joints))
 
 
-def candy(u, v):
-    # Two red stripes around, winding 16 times along: a barber-pole spiral, edges softened over
-    # about a texel.
-    t = (u * 2 + v * 16) % 1.0
-    s = clamp((0.25 - abs(t - 0.5)) * 24 + 0.5)
-    return mix(hexc("FFF7F2"), hexc("EE3B4A"), s)
+def candy(c):
+    # Two red stripes around, winding 16 times along: a barber-pole spiral (x + y steps of 16).
+    stripes = [(polygon([(x, 0), (x + 8, 0), (x + 8 - H, H), (x - H, H)]), hexc("EE3B4A"))
+               for x in range(4, W + H + 16, 16)]
+    c.fill(detailed(hexc("FFF7F2"), stripes))
 
 
-def rainbow(u, v):
+def rainbow(c):
     bands = ["FF4D5E", "FF9A3C", "FFD93D", "5FD068", "4DA3FF", "9B6CF0"]
-    i = min(int(v * len(bands)), len(bands) - 1)
-    return hexc(bands[i])
+    h = H / len(bands)
+    c.fill(detailed(hexc(bands[0]), [(rrect(0, i * h, W, min(H, (i + 1) * h + 0.5)), hexc(b))
+                                     for i, b in enumerate(bands)]))
 
 
 if __name__ == "__main__":
     total = 0
     for name, fn in (("Tex_Wood", wood), ("Tex_Bamboo", bamboo), ("Tex_Candy", candy),
                      ("Tex_Rainbow", rainbow)):
-        total += texture(name, fn)
-    print(f"bar textures: {total} bytes")
+        c = Svg(W, H)
+        fn(c)
+        total += c.save(svg_path("Materials/HorizontalBar/" + name))
+    print(f"bar textures: {total} bytes of SVG")

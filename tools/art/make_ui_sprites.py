@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the shop and stage-select sprites into assets/Resources/Sprites/UI/.
+"""Writes the shop and stage-select sprites as SVG sources under tools/art/svg/Sprites/UI/.
 
   Character/   256x256  a round-headed ragdoll in the character's colours with its prop
   HorizontalBar/ 256x256  the bar skin's material on a horizontal bar
@@ -8,19 +8,18 @@
   Stage/       256x160  a small sky and ground scene with the stage's bar and theme, tinted per act
 
 Flat bright shapes with dark ink outlines, transparent around the icon. Python 3 standard library
-only; the same run always writes the same bytes. Usage: make_ui_sprites.py [name-filter]
+only; the same run always writes the same bytes. render.sh turns the SVGs into the PNGs under
+assets/Resources/Sprites/UI/. Usage: make_ui_sprites.py [name-filter]
 """
 
 import math
 import os
 import sys
-from multiprocessing import Pool
 
-from pngkit import (Canvas, Shape, arc, capsule, circle, clamp, ellipse, hexc, mix, polygon, ring,
-                    rrect, shade, star, with_alpha)
+from svgkit import (Linear, Pattern, Svg, Union, arc, band, below, capsule, circle, clamp,
+                    detailed, ellipse, hexc, lit, mix, polygon, ring, rrect, shade, star, svg_path,
+                    vband, vshade, with_alpha)
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
-                    "Resources", "Sprites", "UI")
 INK = hexc("2B2D42")
 WHITE = hexc("FFFFFF")
 OW = 6  # outline width, pixels at 256
@@ -37,19 +36,8 @@ def lerp_stops(stops, t):
     return stops[-1][1]
 
 
-def vshade(base, y0, y1, top=0.35, bottom=-0.3):
-    """A colour function lit from above: lighter at y0, darker at y1."""
-    def f(x, y):
-        t = clamp((y - y0) / ((y1 - y0) or 1))
-        return shade(base, top + (bottom - top) * t)
-    return f
-
-
 def union(shapes):
-    s = shapes[0]
-    for o in shapes[1:]:
-        s = s | o
-    return s
+    return Union(shapes)
 
 
 def soft_shadow(c, cx, cy, rx, ry, a=0.18):
@@ -156,8 +144,9 @@ def char_zombie(c):
     green = hexc("9BD770")
     shirt = hexc("8A63C2")
 
-    def torn(x, y):
-        return shade(shirt, -0.2) if (x // 10 + y // 14) % 2 == 0 and y > 180 else shirt
+    # Darker patches in a checker along the torn hem.
+    torn = detailed(shirt, [(rrect(x, 182, x + 10, 200), shade(shirt, -0.2))
+                            for x in range(90, 170, 20)])
     figure(c, shirt, limbs=green, skin=green, hands=green, body_fn=torn)
     c.paint(circle(113, 86, 11), WHITE)
     c.paint(circle(116, 88, 4.5), INK)
@@ -192,8 +181,7 @@ def char_robot(c):
 def char_pirate(c):
     red, cream = hexc("E84545"), hexc("FFF4E0")
 
-    def stripes(x, y):
-        return red if int((y - 110) // 12) % 2 == 0 else cream
+    stripes = detailed(red, [(rrect(90, y, 166, y + 12), cream) for y in range(122, 200, 24)])
     figure(c, red, limbs=hexc("3D4A6B"), body_fn=stripes)
     face(c, cheeks=True)
     # Bandana over the top of the head, knot and tails on the right.
@@ -228,7 +216,8 @@ def bar_icon(c, color_fn, cap=hexc("414A5C"), extra=None, glow=None):
         extra(c)
     for s in caps:
         c.paint(s, vshade(cap, 92, 164, 0.3, -0.2))
-        c.paint(rrect(s.box[0] + 5, 98, s.box[0] + 10, 158, 2.5), with_alpha(WHITE, 0.3))
+    for x in (14, 216):
+        c.paint(rrect(x + 5, 98, x + 10, 158, 2.5), with_alpha(WHITE, 0.3))
 
 
 def bar_steel(c):
@@ -238,11 +227,12 @@ def bar_steel(c):
 def bar_wood(c):
     light, dark = hexc("D39258"), hexc("8E5730")
 
-    def f(x, y):
-        g = math.sin((y - BY0) * 0.55 + 3.0 * math.sin(x * 0.045) + 0.8 * math.sin(x * 0.13))
-        base = mix(light, dark, clamp((g - 0.6) * 3))
-        return vshade(base, BY0, BY1, 0.2, -0.3)(x, y)
-    bar_icon(c, f, cap=hexc("6B4226"))
+    # Grain lines where the wavy phase (y - BY0) * 0.55 + wobble(x) crosses a crest.
+    def grain(k):
+        return lambda x: BY0 + (math.pi / 2 + 2 * math.pi * k - 3.0 * math.sin(x * 0.045) -
+                                0.8 * math.sin(x * 0.13)) / 0.55
+    lines = [(band(grain(k), BX0, BX1, 2.6), mix(light, dark, 0.75)) for k in range(-1, 9)]
+    bar_icon(c, detailed(light, lines, lit(BY0, BY1, 0.2, -0.3)), cap=hexc("6B4226"))
 
 
 def bar_bamboo(c):
@@ -260,11 +250,10 @@ def bar_bamboo(c):
 def bar_candy(c):
     red, white = hexc("EE3B4A"), hexc("FFF7F2")
 
-    def f(x, y):
-        t = ((x + (y - BY0) * 0.9) / 30.0) % 1.0
-        s = clamp((0.25 - abs(t - 0.5)) * 30 * 1.2 + 0.5)
-        return vshade(mix(white, red, s), BY0, BY1, 0.15, -0.22)(x, y)
-    bar_icon(c, f, cap=hexc("FF8FB1"))
+    # Slanted red stripes 15 pixels wide every 30 along the rod.
+    stripes = [(polygon([(x, BY0), (x + 15, BY0), (x + 15 - 0.9 * (BY1 - BY0), BY1),
+                         (x - 0.9 * (BY1 - BY0), BY1)]), red) for x in range(BX0 - 15, BX1 + 60, 30)]
+    bar_icon(c, detailed(white, stripes, lit(BY0, BY1, 0.15, -0.22)), cap=hexc("FF8FB1"))
 
 
 def bar_ice(c):
@@ -297,10 +286,10 @@ def bar_gold(c):
 def bar_rainbow(c):
     bands = [hexc(h) for h in ("FF4D5E", "FF9A3C", "FFD93D", "5FD068", "4DA3FF", "9B6CF0")]
 
-    def f(x, y):
-        i = min(int((x - BX0) / (BX1 - BX0) * len(bands)), len(bands) - 1)
-        return vshade(bands[max(i, 0)], BY0, BY1, 0.3, -0.25)(x, y)
-    bar_icon(c, f)
+    w = (BX1 - BX0) / len(bands)
+    parts = [(rrect(BX0 + i * w, BY0, BX0 + (i + 1) * w + 0.5, BY1), b)
+             for i, b in enumerate(bands)]
+    bar_icon(c, detailed(bands[0], parts, lit(BY0, BY1, 0.3, -0.25)))
 
 
 # ---- Trails --------------------------------------------------------------------------------
@@ -308,36 +297,42 @@ def bar_rainbow(c):
 SW_C, SW_R, SW_A0, SW_A1 = (196, 214), 150, 180, 268  # the swoosh: centre, radius, angles
 
 
-def swoosh(w0=6, w1=52):
-    """A tapered arc from the tail (lower left, width w0) to the head (upper right, width w1).
-    Returns the shape and a function giving (t along 0 tail..1 head, s across -1..1)."""
-    cx, cy = SW_C
-
-    def tparam(x, y):
-        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
-        return clamp((a - SW_A0) / (SW_A1 - SW_A0))
-
-    def f(x, y):
-        t = tparam(x, y)
-        a = math.radians(SW_A0 + (SW_A1 - SW_A0) * t)
-        w = (w0 + (w1 - w0) * t * t ** 0.2) / 2
-        px, py = cx + SW_R * math.cos(a), cy + SW_R * math.sin(a)
-        return math.hypot(x - px, y - py) - w
-    shape = Shape(f, (20, 30, 250, 240))
-
-    def param(x, y):
-        t = tparam(x, y)
-        w = (w0 + (w1 - w0) * t * t ** 0.2) / 2
-        return t, clamp((math.hypot(x - cx, y - cy) - SW_R) / (w or 1), -1, 1)
-    return shape, param
+def swoosh_width(t, w0=6, w1=52):
+    """The swoosh's half width at t (0 tail .. 1 head), pixels."""
+    return (w0 + (w1 - w0) * t * t ** 0.2) / 2
 
 
-def trail_icon(c, color_fn, ball=WHITE, extra=None, glow=None):
-    s, param = swoosh()
+def swoosh_point(t, s):
+    """The point at t along the swoosh and s across it (-1 inner edge .. 1 outer edge)."""
+    a = math.radians(SW_A0 + (SW_A1 - SW_A0) * t)
+    r = SW_R + s * swoosh_width(t)
+    return SW_C[0] + r * math.cos(a), SW_C[1] + r * math.sin(a)
+
+
+def swoosh_band(s0, s1, n=40):
+    """The part of the swoosh between s0 and s1 across it."""
+    ts = [i / n for i in range(n + 1)]
+    return polygon([swoosh_point(t, s1) for t in ts] + [swoosh_point(t, s0) for t in reversed(ts)])
+
+
+def swoosh():
+    """A tapered arc from the tail (lower left) to the head (upper right), round ends."""
+    tail, head = swoosh_point(0, 0), swoosh_point(1, 0)
+    return Union([swoosh_band(-1, 1), circle(*tail, swoosh_width(0)), circle(*head, swoosh_width(1))])
+
+
+def along(stops):
+    """A gradient from the swoosh's tail to its head."""
+    (x1, y1), (x2, y2) = swoosh_point(0, 0), swoosh_point(1, 0)
+    return Linear(x1, y1, x2, y2, stops)
+
+
+def trail_icon(c, paint, ball=WHITE, extra=None, glow=None):
+    s = swoosh()
     if glow:
         c.paint(s.grow(14), with_alpha(glow, 0.4), soft=16)
     c.paint(s.grow(OW), INK)
-    c.paint(s, lambda x, y: color_fn(*param(x, y)))
+    c.paint(s, paint)
     if extra:
         extra(c)
     head = circle(SW_C[0], SW_C[1] - SW_R, 24)
@@ -355,7 +350,7 @@ def trail_none(c):
 
 
 def trail_white(c):
-    trail_icon(c, lambda t, s: mix(hexc("DDE6F2"), WHITE, t), ball=hexc("FFCFA8"))
+    trail_icon(c, along([(0, hexc("DDE6F2")), (1, WHITE)]), ball=hexc("FFCFA8"))
 
 
 def trail_fire(c):
@@ -366,16 +361,19 @@ def trail_fire(c):
             flame = capsule(x, y, x - r * 0.6, y - r * 2.2, r, 1.5)
             c.paint(flame.grow(4), INK)
             c.paint(flame, hexc("FFB02E"))
-    trail_icon(c, lambda t, s: lerp_stops(stops, t * 0.8 + (1 - abs(s)) * 0.25), extra=extra,
-               ball=hexc("FFCFA8"))
+    # The edges run red to orange along the swoosh, its hotter core orange to yellow.
+    def heat(k):
+        return along([(t, lerp_stops(stops, t * 0.8 + k)) for t in (0, 0.25, 0.5, 0.75, 1)])
+    fire = detailed(heat(0.0), [(swoosh_band(-0.55, 0.55), heat(0.2))])
+    trail_icon(c, fire, extra=extra, ball=hexc("FFCFA8"))
 
 
 def trail_rainbow(c):
     bands = [hexc(h) for h in ("FF4D5E", "FF9A3C", "FFD93D", "5FD068", "4DA3FF", "9B6CF0")]
 
-    def f(t, s):
-        return bands[min(int((s + 1) / 2 * len(bands)), len(bands) - 1)]
-    trail_icon(c, f, ball=hexc("FFCFA8"))
+    n = len(bands)
+    parts = [(swoosh_band(-1 + 2 * i / n, -1 + 2 * (i + 1) / n), b) for i, b in enumerate(bands)]
+    trail_icon(c, detailed(bands[n // 2], parts), ball=hexc("FFCFA8"))
 
 
 def trail_star(c):
@@ -386,7 +384,7 @@ def trail_star(c):
             s = star(x, y, r, r * 0.45, 5, -90)
             c.paint(s.grow(4), INK)
             c.paint(s, hexc("FFD93D"))
-    trail_icon(c, lambda t, s: lerp_stops(stops, t), extra=extra, ball=hexc("FFCFA8"))
+    trail_icon(c, along(stops), extra=extra, ball=hexc("FFCFA8"))
 
 
 def trail_lightning(c):
@@ -412,13 +410,15 @@ def panel(c, color_fn):
 
 
 def grid(tile, grout, size, offset_rows=False, gw=3.0):
-    def f(x, y):
-        row = int(y // size)
-        xx = x + (size / 2 if offset_rows and row % 2 else 0)
-        gx = min(xx % size, size - xx % size)
-        gy = min(y % size, size - y % size)
-        return grout if min(gx, gy) < gw / 2 else tile
-    return f
+    """Square tiles of `size` pixels with grout lines gw wide; offset rows shift by half a tile."""
+    h = gw / 2
+    lines = [rrect(0, -h, size, h), rrect(0, size - h, size, size + h),
+             rrect(-h, 0, h, size), rrect(size - h, 0, size + h, size)]
+    if not offset_rows:
+        return Pattern(size, size, tile, [(s, grout) for s in lines])
+    lines += [rrect(0, 2 * size - h, size, 2 * size + h),
+              rrect(size / 2 - h, size, size / 2 + h, 2 * size)]
+    return Pattern(size, 2 * size, tile, [(s, grout) for s in lines])
 
 
 def wall_01(c):
@@ -432,46 +432,48 @@ def wall_02(c):
 def wall_03(c):
     tile, line = hexc("A8E6CF"), hexc("6CC5A0")
 
-    def f(x, y):
-        u, v = (x + y) / 36.0, (x - y) / 36.0
-        d = min(abs(u - round(u)), abs(v - round(v))) * 36
-        return line if d < 1.8 else tile
-    panel(c, f)
+    # Diagonal lines both ways, 36 pixels apart along x.
+    w = 1.8 * 2 / math.sqrt(2)
+    panel(c, Pattern(36, 36, tile, [(capsule(-4, -4, 40, 40, w / 2), line),
+                                    (capsule(40, -4, -4, 40, w / 2), line)]))
 
 
 def wall_04(c):
     pink, dot = hexc("FFB3C7"), hexc("FFFFFF")
 
-    def f(x, y):
-        row = int(y // 32)
-        ox = 16 if row % 2 else 0
-        dx = (x + ox) % 32 - 16
-        dy = y % 32 - 16
-        return mix(pink, dot, clamp(5.5 - math.hypot(dx, dy)))
-    panel(c, f)
+    # Dots 32 pixels apart, every other row shifted half a step.
+    panel(c, Pattern(32, 64, pink, [(circle(x, y, 5), dot)
+                                    for x, y in ((16, 16), (0, 48), (32, 48))]))
+
+
+def checker(a, b, size):
+    """Squares of `size` pixels, a where the column and row have the same parity."""
+    return Pattern(2 * size, 2 * size, a, [(rrect(size, 0, 2 * size, size), b),
+                                           (rrect(0, size, size, 2 * size), b)])
 
 
 def floor_01(c):
     a, b = hexc("F3E3C3"), hexc("E2C896")
-    panel(c, lambda x, y: a if (int(x // 50) + int(y // 50)) % 2 else b)
+    panel(c, checker(b, a, 50))
 
 
 def floor_02(c):
     planks = [hexc("C98B52"), hexc("B87A44"), hexc("D39B62")]
 
-    def f(x, y):
-        row = int(y // 28)
+    # Rows 28 pixels high of planks 90 long, each row's joints shifted by 53 more.
+    parts = []
+    for row in range(1, 9):
         off = (row * 53) % 90
-        if y % 28 < 2.2 or (x + off) % 90 < 2.2:
-            return hexc("7A4A26")
-        col = int((x + off) // 90)
-        return planks[(row + col) % 3]
-    panel(c, f)
+        y = row * 28
+        for col in range((28 + off) // 90, (228 + off) // 90 + 1):
+            x = col * 90 - off
+            parts.append((rrect(x + 2.2, y + 2.2, x + 90, y + 28), planks[(row + col) % 3]))
+    panel(c, detailed(hexc("7A4A26"), parts))
 
 
 def floor_03(c):
     a, b = hexc("FAFAFA"), hexc("2E3350")
-    panel(c, lambda x, y: a if (int(x // 25) + int(y // 25)) % 2 else b)
+    panel(c, checker(b, a, 25))
 
 
 def floor_04(c):
@@ -589,10 +591,20 @@ def sink_02(c):
 def sink_03(c):
     base = hexc("FFE6EE")
 
-    def marble(x, y):
-        v = math.sin(x * 0.09 + 2.2 * math.sin(y * 0.05) + y * 0.02)
-        return mix(base, hexc("E7A9BE"), clamp((abs(v) - 0.9) * 10))
+    # Veins where the wavy phase x * 0.09 + wobble(y) crosses a crest or a trough.
+    def vein(k):
+        return lambda y: (math.pi / 2 + math.pi * k - 2.2 * math.sin(y * 0.05) - y * 0.02) / 0.09
+    marble = detailed(base, [(vband(vein(k), 90, 232, 3), mix(base, hexc("E7A9BE"), 0.8))
+                             for k in range(-1, 9)])
     sink(c, base, hexc("FFC83D"), bowl_pattern=marble)
+
+
+def wood_grain(light, dark, kx, ky, y0, y1):
+    """A painter: light wood with darker wavy grain lines where x * kx + 3 sin(y * ky) crests."""
+    def line(k):
+        return lambda y: (math.pi / 2 + 2 * math.pi * k - 3 * math.sin(y * ky)) / kx
+    return detailed(light, [(vband(line(k), y0, y1, 3.2), mix(light, dark, 0.5))
+                            for k in range(0, int(256 * kx / (2 * math.pi)) + 2)])
 
 
 def cabinet(c, color, knob, wood=False, mirror=False):
@@ -601,8 +613,7 @@ def cabinet(c, color, knob, wood=False, mirror=False):
     c.paint(box.grow(OW), INK)
     if wood:
         light, dark = hexc("D39258"), hexc("B57440")
-        c.paint(box, lambda x, y: mix(light, dark, clamp(math.sin(x * 0.5 + math.sin(y * 0.06) * 3)
-                                                        - 0.4)))
+        c.paint(box, wood_grain(light, dark, 0.5, 0.06, 40, 210))
     else:
         c.paint(box, vshade(color, 46, 206, 0.2, -0.18))
     for x0, x1 in ((56, 124), (132, 200)):
@@ -663,9 +674,8 @@ def wallprops_03(c):  # a towel on its rail
     c.paint(rail, vshade(hexc("C5CED9"), 50, 66, 0.4, -0.2))
     teal, white = hexc("4FC9B8"), hexc("F4F6F8")
 
-    def stripes(x, y):
-        return white if 168 < y < 178 or 188 < y < 194 else teal
-    c.paint(towel, stripes)
+    c.paint(towel, detailed(teal, [(rrect(60, 168, 196, 178), white),
+                                   (rrect(60, 188, 196, 194), white)]))
     c.paint(rrect(64, 52, 192, 74, 10), shade(teal, -0.2))
     for x in (46, 210):
         c.paint(circle(x, 58, 12).grow(3), INK)
@@ -676,8 +686,7 @@ def tall_cabinet(c, color, knob, wood=False):
     box = rrect(74, 18, 182, 236, 14)
     c.paint(box.grow(OW), INK)
     if wood:
-        c.paint(box, lambda x, y: mix(hexc("D39258"), hexc("B57440"),
-                                      clamp(math.sin(x * 0.45 + math.sin(y * 0.05) * 3) - 0.4)))
+        c.paint(box, wood_grain(hexc("D39258"), hexc("B57440"), 0.45, 0.05, 12, 240))
     else:
         c.paint(box, vshade(color, 18, 236, 0.2, -0.2))
     door = rrect(86, 30, 170, 136, 8)
@@ -719,8 +728,7 @@ def washer(c, color, trim):
     c.paint(circle(128, 148, 58), vshade(trim, 90, 206, 0.4, -0.2))
     glass = circle(128, 148, 42)
     c.paint(glass, hexc("9ED8FF"))
-    c.paint(glass & rrect(80, 150, 176, 200, 0) & circle(128, 148, 42),
-            lambda x, y: hexc("4DA3FF") if y > 152 + 5 * math.sin(x * 0.12) else hexc("9ED8FF"))
+    c.paint(below(lambda x: 152 + 5 * math.sin(x * 0.12), 84, 172, 192) & glass, hexc("4DA3FF"))
     for x, y, r in ((110, 168, 6), (140, 176, 4), (126, 160, 3), (150, 160, 5)):
         c.paint(ring(x, y, r, 2), with_alpha(WHITE, 0.9))
     c.paint(arc(128, 148, 32, 6, 200, 250), with_alpha(WHITE, 0.8))
@@ -755,7 +763,7 @@ GROUND_Y = 122
 def stage_base(c, act):
     a = ACTS[act]
     top, bottom = a["sky"]
-    c.fill(lambda x, y: mix(top, bottom, clamp(y / GROUND_Y)))
+    c.fill(Linear(0, 0, 0, GROUND_Y, [(0, top), (1, bottom)]))
     if a["night"]:
         for x, y in ((24, 20), (60, 40), (100, 14), (150, 30), (210, 18), (236, 48), (180, 56)):
             c.paint(star(x, y, 4, 1.2, 4, -90), with_alpha(WHITE, 0.9))
@@ -768,14 +776,10 @@ def stage_base(c, act):
             cloud = (ellipse(x, y + 6, 26 * s, 10 * s) | circle(x - 8 * s, y, 11 * s) |
                      circle(x + 8 * s, y - 3 * s, 13 * s))
             c.paint(cloud, with_alpha(WHITE, 0.9))
-    far = Shape(lambda x, y: (GROUND_Y - 10 + 8 * math.sin(x * 0.03 + 1.0)) - y,
-                                (0, 90, SW, SH))
-    c.paint(far, a["far"])
-    ground = Shape(lambda x, y: (GROUND_Y + 3 * math.sin(x * 0.05)) - y,
-                                   (0, 100, SW, SH))
-    c.paint(ground, vshade(a["ground"], GROUND_Y, SH, 0.1, -0.2))
-    c.paint(Shape(lambda x, y: abs(y - (GROUND_Y + 3 * math.sin(x * 0.05))) - 1.5,
-                         (0, 100, SW, 130)), shade(a["ground"], 0.3))
+    c.paint(below(lambda x: GROUND_Y - 10 + 8 * math.sin(x * 0.03 + 1.0), 0, SW, SH), a["far"])
+    edge = lambda x: GROUND_Y + 3 * math.sin(x * 0.05)  # noqa: E731
+    c.paint(below(edge, 0, SW, SH), vshade(a["ground"], GROUND_Y, SH, 0.1, -0.2))
+    c.paint(band(edge, 0, SW, 3), shade(a["ground"], 0.3))
 
 
 def bar_posts(c, x0, x1, y, color=hexc("A9B4C2"), post=hexc("414A5C"), ground=GROUND_Y + 2):
@@ -899,9 +903,11 @@ def stage_08(c):
     ragdoll_small(c, 63, 62)
     wall = rrect(150, 44, 196, GROUND_Y - 8, 4)
     c.paint(wall.grow(3), INK)
-    c.paint(wall, lambda x, y: hexc("C0604A") if (y % 14 < 12 and (x + (7 if int(y // 14) % 2
-                                                                       else 0)) % 20 < 18)
-            else hexc("8E3E30"))
+    # Bricks 18 x 12 in mortar, every other row shifted 7 pixels.
+    bricks = [(rrect(x - (7 if (y // 14) % 2 else 0), y, x + 18 - (7 if (y // 14) % 2 else 0),
+                     y + 12), hexc("C0604A")) for y in range(42, GROUND_Y, 14)
+              for x in range(140, 220, 20)]
+    c.paint(wall, detailed(hexc("8E3E30"), bricks))
     for y, d in ((34, -1), (116, 1)):
         tri = polygon([(214, y), (228, y - 10 * d), (242, y)])
         c.paint(tri.grow(2.5), INK)
@@ -931,7 +937,7 @@ def stage_11(c):
     for x in (170, 204, 236):
         cone = polygon([(x - 10, GROUND_Y + 2), (x + 10, GROUND_Y + 2), (x, GROUND_Y - 24)])
         c.paint(cone.grow(2.5), INK)
-        c.paint(cone, lambda px, py: WHITE if GROUND_Y - 14 < py < GROUND_Y - 8 else beam)
+        c.paint(cone, detailed(beam, [(rrect(x - 12, GROUND_Y - 14, x + 12, GROUND_Y - 8), WHITE)]))
     c.paint(capsule(150, 30, 246, 30, 3) | capsule(236, 30, 236, GROUND_Y, 3), hexc("FFD93D"))
 
 
@@ -950,7 +956,7 @@ def stage_13(c):
         c.paint(capsule(x, 60, x, GROUND_Y + 2, 4).grow(3), INK)
         c.paint(capsule(x, 60, x, GROUND_Y + 2, 4), hexc("8E5730"))
     sag = lambda x: 66 + 30 * math.sin(math.pi * (x - 24) / 208)  # noqa: E731
-    rope = Shape(lambda x, y: abs(y - sag(x)) - 1.5, (24, 60, 232, 100))
+    rope = band(sag, 24, 232, 3)
     c.paint(rope, hexc("6B4226"))
     for x in range(34, 230, 14):
         y = sag(x) + 4
@@ -1003,45 +1009,41 @@ def jobs():
     for name, fn in (("Basic", char_basic), ("Ninja", char_ninja), ("Astronaut", char_astronaut),
                      ("Chef", char_chef), ("Zombie", char_zombie), ("Robot", char_robot),
                      ("Pirate", char_pirate)):
-        out.append((f"Character/Character_{name}.png", 256, 256, fn))
+        out.append((f"Character/Character_{name}", 256, 256, fn))
     for name, fn in (("Steel", bar_steel), ("Wood", bar_wood), ("Bamboo", bar_bamboo),
                      ("Candy", bar_candy), ("Ice", bar_ice), ("Neon", bar_neon),
                      ("Gold", bar_gold), ("Rainbow", bar_rainbow)):
-        out.append((f"HorizontalBar/HorizontalBar_{name}.png", 256, 256, fn))
+        out.append((f"HorizontalBar/HorizontalBar_{name}", 256, 256, fn))
     for name, fn in (("None", trail_none), ("White", trail_white), ("Fire", trail_fire),
                      ("Rainbow", trail_rainbow), ("Star", trail_star),
                      ("Lightning", trail_lightning)):
-        out.append((f"Trail/Trail_{name}.png", 256, 256, fn))
+        out.append((f"Trail/Trail_{name}", 256, 256, fn))
     g = globals()
     for kind, count in (("Wall", 4), ("Floor", 4), ("Toilet", 4), ("Shower", 3), ("Sink", 3),
                         ("Cabinet", 3), ("WallProps", 3), ("TallCabinet", 3),
                         ("WasingMachine", 3)):
         fn_kind = "washingmachine" if kind == "WasingMachine" else kind.lower()
         for i in range(1, count + 1):
-            out.append((f"Bathroom/BathRoom_{kind}_{i:02d}.png", 256, 256,
+            out.append((f"Bathroom/BathRoom_{kind}_{i:02d}", 256, 256,
                         g[f"{fn_kind}_{i:02d}"]))
     for name in STAGES:
-        out.append((f"Stage/{name}.png", SW, SH, name))
+        out.append((f"Stage/{name}", SW, SH, name))
     return out
 
 
 def run(job):
-    path, w, h, fn = job
-    c = Canvas(w, h)
+    rel, w, h, fn = job
+    c = Svg(w, h)
     if isinstance(fn, str):
         stage_thumb(c, fn)
     else:
         fn(c)
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    return path, c.save(full)
+    return rel, c.save(svg_path("Sprites/UI/" + rel))
 
 
 if __name__ == "__main__":
     todo = [j for j in jobs() if len(sys.argv) < 2 or sys.argv[1] in j[0]]
-    with Pool() as pool:
-        results = pool.map(run, todo)
-    total = sum(size for _, size in results)
-    for path, size in results:
-        print(f"{size:7d}  {path}")
-    print(f"{len(results)} sprites, {total} bytes")
+    results = [run(j) for j in todo]
+    for rel, size in results:
+        print(f"{size:7d}  {rel}.svg")
+    print(f"{len(results)} sprites")
