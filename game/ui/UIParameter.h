@@ -34,3 +34,10 @@ const T* UIParam(const UIParameters& list, size_t index) {
     if (!value) ui_detail::LogWrongKind(index, list[index].index(), ui_detail::KindIndex<T>());
     return value;
 }
+
+/// UIParam for a receiver that reports a missing or mistyped entry itself, in its own words:
+/// nothing is logged here.
+template <class T>
+const T* UIParamUnlogged(const UIParameters& list, size_t index) {
+    return index < list.size() ? std::get_if<T>(&list[index]) : nullptr;
+}

@@ -45,8 +45,8 @@ void UI_TweenNumberText::Reflect(engine::TypeBuilder<UI_TweenNumberText>& t) {
 }
 
 void UI_TweenNumberText::Play(const UIParameters& parameters) {
-    const int32_t* from = UIParam<int32_t>(parameters, 0);
-    const int32_t* to = UIParam<int32_t>(parameters, 1);
+    const int32_t* from = UIParamUnlogged<int32_t>(parameters, 0);
+    const int32_t* to = UIParamUnlogged<int32_t>(parameters, 1);
     if (!from || !to) {
         engine::Log::Error(
             "UI_TweenNumberText on {}: Play needs [0] the start and [1] the end number "
