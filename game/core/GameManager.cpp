@@ -191,6 +191,7 @@ void GameManager::InstallCalls() {
         .boxReward = Forward(self, &GameManager::BoxReward),
         .nextStage = Forward(self, &GameManager::NextStage),
         .prevStage = Forward(self, &GameManager::PrevStage),
+        .enterBathRoom = [] { BathRoomManager::instance()->OnEnterBathRoom(); },
         .getReward = [self](int index) { return self ? self->GetReward(index) : Reward{}; },
         .currentGetCoin = [self] { return self ? self->currentGetCoin : 0; },
         .currentStageNo = [self] { return self ? self->currentStageNo : 1; },

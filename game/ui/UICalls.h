@@ -21,6 +21,8 @@ struct UICalls {
     std::function<void()> nextStage;
     /// The debug console's stage buttons: GameManager.PrevStage (NextStage is the one above).
     std::function<void()> prevStage;
+    /// The lobby's bathroom control: BathRoomManager.OnEnterBathRoom.
+    std::function<void()> enterBathRoom;
     /// GameManager.GetReward: the box at a position of the reward list, granted.
     std::function<Reward(int index)> getReward;
     /// GameManager.CurrentGetCoin and CurrentStageNo.
