@@ -20,7 +20,8 @@ void UIManager::Reflect(engine::TypeBuilder<UIManager>& t) {
         .Field("globalUI", &UIManager::globalUI)
         .Field("effectTranform", &UIManager::effectTranform)
         .Field("goldImage", &UIManager::goldImage)
-        .Field("coinSpread", &UIManager::coinSpread);
+        .Field("coinSpread", &UIManager::coinSpread)
+        .Method("CloseUIPopup", &UIManager::CloseUIPopup);
 }
 
 bool UIManager::Init() {

@@ -55,6 +55,8 @@ public:
     void SetUIStep(GameStep step, UIParameters parameters = {});
     /// Closes every popup and opens `popup` (unless None) with `parameters`.
     void SetUIPopup(PopupType popup, UIParameters parameters = {});
+    /// SetUIPopup(None), for a popup's close control in the scene.
+    void CloseUIPopup() { SetUIPopup(PopupType::None); }
     /// The component of kind T on the first step object that has one, or null.
     template <class T>
     T* GetUIStep() const {

@@ -8,6 +8,8 @@
 #include "game/bathroom/BathRoomManager.h"
 #include "game/data/save/UserDataManager.h"
 #include "game/data/tables/DataManager.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/UI_Lobby.h"
 #include "tests/game_stage/GameRun.h"
 
@@ -81,6 +83,28 @@ TEST_F(Lobby, TheShopAndTheBathroomOpenAfterTheInterstitialWhateverItsAnswer) {
     lobby->bathRoomButton->onClick.Invoke();
     run_->RunFor(0.5f);
     EXPECT_EQ(BathRoomManager::instance()->timesEntered(), entered + 1);
+}
+
+TEST_F(Lobby, APressWhileThePopupIsOpenReachesOnlyThePopup) {
+    UI_Lobby* lobby = Start({});
+    ASSERT_NE(lobby, nullptr);
+    UIManager* ui = UIManager::instance();
+    ui->SetUIPopup(PopupType::Customize);
+    // On the card and on the dimmed game around it: the lobby's play control hears neither.
+    run_->TapNow(270, 480);
+    run_->TapNow(270, 100);
+    run_->RunFor(0.5f);
+    EXPECT_EQ(ui->currentStep(), GameStep::Lobby);
+    EXPECT_EQ(ui->currentPopup(), PopupType::Customize);
+    // CLOSE, found where the popup draws it.
+    GameObject* close = ui->uiPopups[size_t(PopupType::Customize) - 1]->transform()->Find("Card/Close")
+                            ->gameObject();
+    Vector3 corners[4];
+    close->GetComponent<ui::RectTransform>()->GetWorldCorners(corners);
+    run_->TapNow((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
+    EXPECT_EQ(ui->currentPopup(), PopupType::None);
+    run_->TapNow(270, 480);
+    EXPECT_NE(ui->currentStep(), GameStep::Lobby) << "with the popup closed, the tap plays";
 }
 
 }  // namespace
