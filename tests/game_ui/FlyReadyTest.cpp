@@ -1,9 +1,17 @@
-// The aiming hint in the real game, headless: on the first five stages it shows as soon as the
-// player aims; from stage 6 only after five seconds without a touch on that bar.
+// The screens around the bars: the aiming hint in the real game, headless (on the first five
+// stages it shows as soon as the player aims; from stage 6 only after five seconds without a
+// touch on that bar), and the bar screen's power gauge with its percentage.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/ui/UI_FlyReady.h"
+#include "game/ui/UI_HorizontalBar.h"
 #include "tests/game_stage/GameRun.h"
 
 namespace {
@@ -48,6 +56,35 @@ TEST_F(FlyReadyHint, ATouchWithinFiveSecondsKeepsItAwayOnThatBar) {
     run_->RunFor(5);
     EXPECT_FALSE(ready->tutorial->activeSelf());
     EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::FlyReady);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HorizontalBarScreen, ThePowerGaugeAndItsPercentage) {
+    engine::Runtime rt;
+    engine::GameObject* root = engine::GameObject::Create("UI_HorizontalBar");
+    auto* screen = root->AddComponent<UI_HorizontalBar>();
+    screen->powerValue = engine::GameObject::Create("Value")->AddComponent<engine::ui::Text>();
+    screen->powerGauge = engine::GameObject::Create("Gauge")->AddComponent<engine::ui::Image>();
+    screen->pressText = engine::GameObject::Create("Press")->AddComponent<engine::ui::Text>();
+    const struct {
+        float ratio;
+        const char* label;
+        float fill;
+    } cases[] = {{0.5f, "50%", 0.5f},   {0.125f, "12%", 0.125f}, {0.375f, "38%", 0.375f},
+                 {1.0f, "100%", 1.0f},  {-0.2f, "0%", 0.0f},     {NAN, "0%", 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        screen->SetPowerValue(c.ratio);
+        EXPECT_EQ(screen->powerValue->text, c.label);
+        EXPECT_FLOAT_EQ(screen->powerGauge->fillAmount(), c.fill);
+    }
+    screen->EnablePressImage(false);
+    EXPECT_FALSE(screen->pressText->enabled());
+    screen->OnEnter({});
+    EXPECT_TRUE(screen->pressText->enabled());
 }
 
 }  // namespace
