@@ -1,10 +1,12 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/RuntimeState.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Screen.h"
 
 RAGSWING_ENUM(engine::CameraClearFlags, Skybox, SolidColor, DepthOnly, Nothing)
@@ -86,7 +88,15 @@ Matrix4x4 Camera::projectionMatrix() const {
         float h = orthographicSize, w = h * aspect();
         return Matrix4x4::Ortho(-w, w, -h, h, n, f);
     }
-    return Matrix4x4::Perspective(fieldOfView, aspect(), n, f);
+    return Matrix4x4::Perspective(verticalFieldOfView(), aspect(), n, f);
+}
+
+float Camera::verticalFieldOfView() const {
+    const float a = aspect();
+    if (!(minAspect > 0) || !(a > 0) || a >= minAspect) return fieldOfView;
+    const float half = fieldOfView * 0.5f * Mathf::Deg2Rad;
+    const float widened = 2 * std::atan(std::tan(half) * minAspect / a) * Mathf::Rad2Deg;
+    return std::min(widened, 170.0f);
 }
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const {
@@ -123,6 +133,7 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {
     t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("minAspect", &Camera::minAspect)
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("orthographic", &Camera::orthographic)

@@ -21,6 +21,10 @@ class Camera final : public Component {
     RAGSWING_COMPONENT(Camera, Component)
 public:
     float fieldOfView = 60;      ///< vertical, degrees
+    /// The narrowest screen (width / height) that `fieldOfView` is meant for; on a narrower one
+    /// the vertical field widens so the view keeps that screen's width (a tall phone sees what a
+    /// 9:16 one sees, and more sky and ground). 0: the vertical field always holds.
+    float minAspect = 0;
     float nearClipPlane = 0.3f;  ///< world units
     float farClipPlane = 1000;   ///< world units
     bool orthographic = false;
@@ -46,6 +50,9 @@ public:
 
     Matrix4x4 worldToCameraMatrix() const;
     Matrix4x4 projectionMatrix() const;
+    /// The vertical field of view in use, degrees: `fieldOfView`, widened on a screen narrower
+    /// than `minAspect`.
+    float verticalFieldOfView() const;
 
     /// A ray from the camera through a screen point (pixels, origin bottom left; z ignored).
     Ray ScreenPointToRay(Vector3 screenPoint) const;

@@ -80,6 +80,31 @@ TEST(ScreenRay, KnownPointsOfAnUnrotatedCamera) {
     EXPECT_LT(cam->WorldToScreenPoint({0, 0, -5}).z, 0);
 }
 
+TEST(ScreenRay, ATallerScreenThanTheCamerasNarrowestKeepsItsWidth) {
+    // A 90 degree camera meant for 9:16 and narrower screens: the right edge stays where a 9:16
+    // screen has it (x over z = 9/16), the vertical field widens; wider screens keep the field.
+    const struct {
+        int w, h;
+        float minAspect;
+        float rightSlope;  // x over z at the right edge's centre
+    } cases[] = {{540, 960, 0.5625f, 0.5625f},
+                 {540, 1260, 0.5625f, 0.5625f},
+                 {768, 1024, 0.5625f, 0.75f},
+                 {540, 1260, 0, 540.0f / 1260.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " minAspect " << c.minAspect);
+        Runtime runtime;
+        Screen::SetSize(c.w, c.h);
+        Camera* cam = MakeCamera("cam", {0, 0, 0}, {0, 0, 0});
+        cam->fieldOfView = 90;
+        cam->minAspect = c.minAspect;
+        const Ray right = cam->ScreenPointToRay(Vector2(float(c.w), float(c.h) / 2));
+        EXPECT_NEAR(right.direction.x / right.direction.z, c.rightSlope, 1e-4f);
+        const Vector3 back = cam->WorldToScreenPoint(right.GetPoint(10));
+        EXPECT_NEAR(back.x, float(c.w), 0.05f) << "the projection and the ray agree";
+    }
+}
+
 TEST(MainCamera, FollowsTheTaggedCameraAndFallsBackToTheNextActiveOne) {
     Runtime runtime;
     EXPECT_EQ(Camera::main(), nullptr);
