@@ -27,7 +27,7 @@ struct TouchPoint {
 enum class PointerAction : uint8_t { Down, Move, Up, Cancel };
 
 /// The desktop keys game code may ask for (a phone has none): developer tools' shortcuts.
-enum class KeyCode : uint8_t { F1, F2, F3, F4, Backquote, Tab };
+enum class KeyCode : uint8_t { F1, F2, F3, F4, F12, Backquote, Tab };
 
 /// A raw pointer event as a source queued it, before BeginFrame turns it into touches.
 struct PointerEvent {

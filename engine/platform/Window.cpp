@@ -29,6 +29,8 @@ std::optional<KeyCode> GameKey(SDL_Keycode sym) {
             return KeyCode::F3;
         case SDLK_F4:
             return KeyCode::F4;
+        case SDLK_F12:
+            return KeyCode::F12;
         case SDLK_BACKQUOTE:
             return KeyCode::Backquote;
         case SDLK_TAB:

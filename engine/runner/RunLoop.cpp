@@ -1,9 +1,13 @@
 #include "engine/runner/RunLoop.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "engine/base/Log.h"
+#include "engine/base/Paths.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -86,6 +90,17 @@ struct View {
     }
 };
 
+/// F12 in a window: the frame just drawn as <data dir>/screenshots/ragswing-<frame>.png.
+void SaveNumberedScreenshot(View& view, RunResult& result) {
+    const std::filesystem::path dir = Paths::DataDir() / "screenshots";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string path = (dir / fmt::format("ragswing-{:06d}.png", result.frames)).string();
+    RunResult shot;  // a failed picture is logged, never the run's error
+    if (!view.SaveScreenshot(path, shot)) Log::Warning("screenshot: {}", shot.error);
+}
+
+
 }  // namespace
 
 RunResult RunLoop(Runtime& runtime, const RunOptions& o) {
@@ -144,6 +159,7 @@ RunResult RunLoop(Runtime& runtime, const RunOptions& o) {
             view.SaveScreenshot(o.screenshotPath, result);  // before Present: the back buffer
             pictured = true;
         }
+        if (window && !last && Input::GetKeyDown(KeyCode::F12)) SaveNumberedScreenshot(view, result);
         if (window) window->Present();
     }
     result.wallSeconds =

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -211,11 +212,27 @@ TEST_F(WindowRunTest, ANewPlayerAcceptsTheTermsAndClearsStageOneWithTheMouse) {
     std::string drag = at + "270 660 mousedown 1";
     for (int x = 275; x <= 317; x += 6) drag += " sleep 0.05" + at + std::to_string(x) + " 660";
     drag += at + "317 660 sleep 0.1 mouseup 1";
-    const std::string script = "xdotool sleep 2" + at + "270 652 click 1 sleep 3" + at +
-                               "270 760 click 1 sleep 3" + drag + " sleep 9" + at +
-                               "270 630 click 1 sleep 2" + at + "270 630 click 1 sleep 2 key Escape";
+    // F12 pictures each step: the terms, the lobby, the aim, the result, stage 2's lobby.
+    const std::string shot = " key F12 sleep 0.3";
+    const std::string script = "xdotool sleep 2" + shot + at + "270 652 click 1 sleep 3" + shot +
+                               at + "270 760 click 1 sleep 3" + shot + drag + " sleep 9" + shot +
+                               at + "270 630 click 1 sleep 2" + at + "270 630 click 1 sleep 2" +
+                               shot + " key Escape";
     ASSERT_EQ(std::system(script.c_str()), 0);
     ASSERT_EQ(Wait(), 0);
+    // The pictures are kept beside the build for a person to look at.
+    const fs::path kept = fs::path(RAGSWING_BINARY_DIR) / "window-run";
+    fs::remove_all(kept);
+    fs::create_directories(kept);
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(dir / "data" / "screenshots"))
+        shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end());
+    EXPECT_EQ(shots.size(), 5u) << "one picture per step";
+    const char* names[] = {"1-terms", "2-lobby", "3-aim", "4-cleared", "5-stage2"};
+    for (size_t i = 0; i < shots.size() && i < 5; ++i)
+        fs::copy_file(shots[i], kept / (std::string(names[i]) + ".png"),
+                      fs::copy_options::overwrite_existing);
     std::ifstream in(report());
     const auto r = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(r.is_object()) << "no report";
