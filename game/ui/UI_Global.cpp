@@ -7,6 +7,7 @@
 #include "game/services/AdManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UI_TweenNumberText.h"
+#include "game/ui/WireButton.h"
 
 RAGSWING_REGISTER_COMPONENT(UI_Global)
 
@@ -19,9 +20,7 @@ void UI_Global::Reflect(engine::TypeBuilder<UI_Global>& t) {
 }
 
 void UI_Global::Awake() {
-    if (!skipButton) return;
-    skipButton->onClick.RemoveAllListeners();
-    skipButton->onClick.AddListener([] {
+    WireButton(skipButton.get(), [] {
         // The stage is skipped whatever the video's answer (no network, closed early).
         AdManager::instance()->ShowRewardVideo("Skip", [](int) {
             if (UIManager* ui = UIManager::instance(); ui && ui->calls.nextStage)

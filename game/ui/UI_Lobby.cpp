@@ -10,6 +10,7 @@
 #include "game/data/tables/DataManager.h"
 #include "game/services/AdManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WireButton.h"
 
 RAGSWING_REGISTER_COMPONENT(UI_Lobby)
 
@@ -23,23 +24,13 @@ void UI_Lobby::Reflect(engine::TypeBuilder<UI_Lobby>& t) {
         .Method("OnStart", &UI_Lobby::OnStart);
 }
 
-namespace {
-
-void Wire(const engine::Ref<engine::ui::Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(std::move(action));
-}
-
-}  // namespace
-
 void UI_Lobby::Awake() {
     if (!startButton)
         engine::Log::Error("{}: UI_Lobby.startButton: no play control; the lobby cannot start",
                            gameObject()->name());
-    Wire(startButton, [this] { OnStart(); });
-    Wire(customizeButton, [this] { OnCustomize(); });
-    Wire(bathRoomButton, [this] { OnBathRoom(); });
+    WireButton(startButton.get(), [this] { OnStart(); });
+    WireButton(customizeButton.get(), [this] { OnCustomize(); });
+    WireButton(bathRoomButton.get(), [this] { OnBathRoom(); });
 }
 
 void UI_Lobby::OnEnter(const UIParameters& parameters) {

@@ -9,6 +9,7 @@
 #include "engine/services/UrlOpener.h"
 #include "game/data/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WireButton.h"
 
 RAGSWING_REGISTER_COMPONENT(UI_PopupAgreement)
 
@@ -21,12 +22,9 @@ void UI_PopupAgreement::Reflect(engine::TypeBuilder<UI_PopupAgreement>& t) {
 void UI_PopupAgreement::Initialize() {
     const auto wire = [this](const engine::Ref<engine::ui::Button>& button, const char* field,
                              std::function<void()> action) {
-        if (!button) {
+        if (!button)
             engine::Log::Error("{}: UI_PopupAgreement.{}: no button", gameObject()->name(), field);
-            return;
-        }
-        button->onClick.RemoveAllListeners();
-        button->onClick.AddListener(std::move(action));
+        WireButton(button.get(), std::move(action));
     };
     wire(tosButton, "tosButton", [this] { OpenPage("terms/", "termskr/"); });
     wire(policyButton, "policyButton", [this] { OpenPage("privacy/", "privacykr/"); });

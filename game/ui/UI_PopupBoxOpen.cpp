@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "game/data/save/UserDataManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WireButton.h"
 
 RAGSWING_REGISTER_COMPONENT(UI_PopupBoxOpen)
 
@@ -12,10 +13,8 @@ void UI_PopupBoxOpen::Reflect(engine::TypeBuilder<UI_PopupBoxOpen>& t) {
 }
 
 void UI_PopupBoxOpen::Initialize() {
-    engine::ui::Button* button = next ? next->GetComponent<engine::ui::Button>() : nullptr;
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([this] { OpenBoxesAndGoOn(); });
+    WireButton(next ? next->GetComponent<engine::ui::Button>() : nullptr,
+               [this] { OpenBoxesAndGoOn(); });
 }
 
 void UI_PopupBoxOpen::OpenPopup(const UIParameters& parameters) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WireButton.h"
 
 RAGSWING_REGISTER_COMPONENT(UI_PopupCharacterOpen)
 
@@ -10,9 +11,7 @@ void UI_PopupCharacterOpen::Reflect(engine::TypeBuilder<UI_PopupCharacterOpen>& 
 }
 
 void UI_PopupCharacterOpen::Initialize() {
-    if (!nextButton) return;
-    nextButton->onClick.RemoveAllListeners();
-    nextButton->onClick.AddListener([] {
+    WireButton(nextButton.get(), [] {
         if (UIManager* ui = UIManager::instance(); ui && ui->calls.boxReward) ui->calls.boxReward();
     });
 }

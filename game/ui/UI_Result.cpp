@@ -12,6 +12,7 @@
 #include "game/data/tables/DataManager.h"
 #include "game/services/AdManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WireButton.h"
 
 RAGSWING_REGISTER_COMPONENT(UI_Result)
 
@@ -23,12 +24,6 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 
 void Show(const engine::Ref<engine::ui::Button>& button, bool on) {
     if (button) button->gameObject()->SetActive(on);
-}
-
-void Wire(const engine::Ref<engine::ui::Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(std::move(action));
 }
 
 /// The installed call, or nothing when the screen runs without a game above it.
@@ -64,12 +59,12 @@ void UI_Result::Awake() {
     if (missing)
         engine::Log::Error("{}: UI_Result.{}: missing; that part of the result screen is absent",
                            gameObject()->name(), missing);
-    Wire(clearNextButton, [this] { OnClearNext(); });
-    Wire(failRegameButton, [this] { OnFailRegame(); });
-    Wire(failRetryButton, [this] { OnFailRetry(); });
-    Wire(x3AdButton, [this] { OnRewardX(3); });
-    Wire(x4AdButton, [this] { OnRewardX(4); });
-    Wire(x5AdButton, [this] { OnRewardX(5); });
+    WireButton(clearNextButton.get(), [this] { OnClearNext(); });
+    WireButton(failRegameButton.get(), [this] { OnFailRegame(); });
+    WireButton(failRetryButton.get(), [this] { OnFailRetry(); });
+    WireButton(x3AdButton.get(), [this] { OnRewardX(3); });
+    WireButton(x4AdButton.get(), [this] { OnRewardX(4); });
+    WireButton(x5AdButton.get(), [this] { OnRewardX(5); });
 }
 
 void UI_Result::OnEnter(const UIParameters& parameters) {
@@ -134,7 +129,8 @@ void UI_Result::OnRewardX(int multiplier) {
     engine::Ref<UI_Result> self(this);
     const int coins = getCoin * multiplier;
     // Whatever the video's answer, the multiplied coins are granted (no network, closed early).
-    AdManager::instance()->ShowRewardVideo(fmt::format("RewardX{}", multiplier), [self, coins](int) {
+    AdManager::instance()->ShowRewardVideo(fmt::format("RewardX{}", multiplier), [self,
+                                                                                  coins](int) {
         if (!self) return;
         UI_Result& screen = *self;
         if (screen.scoreBoardGold) screen.scoreBoardGold->text = std::to_string(coins);

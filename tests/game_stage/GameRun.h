@@ -30,6 +30,7 @@
 #include "engine/services/EventLog.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/CanvasSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"
 #include "game/data/save/UserDataStore.h"
 #include "game/services/AdProvider.h"
@@ -141,6 +142,18 @@ public:
     /// Runs until the UI shows `step` (and no popup unless `popup` says which).
     bool RunUntilStep(GameStep step, float seconds) {
         return RunUntil([step] { return UIManager::instance()->currentStep() == step; }, seconds);
+    }
+
+    /// The screen pixel at the centre of the UI element `element`.
+    static engine::Vector2 CentreOf(const engine::GameObject& element) {
+        engine::Vector3 corners[4];
+        element.GetComponent<engine::ui::RectTransform>()->GetWorldCorners(corners);
+        return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    }
+    /// A tap now at the centre of the UI element `element`.
+    void TapOn(const engine::GameObject& element) {
+        const engine::Vector2 at = CentreOf(element);
+        TapNow(at.x, at.y);
     }
 
     /// A tap now at (x, y) screen pixels: down on one frame, up on the next.

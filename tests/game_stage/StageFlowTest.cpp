@@ -12,7 +12,6 @@
 #include "game/bathroom/BathRoomManager.h"
 #include "game/data/save/UserDataManager.h"
 #include "game/flight/CameraMove.h"
-#include "engine/ui/RectTransform.h"
 #include "game/services/AdMediationBridge.h"
 #include "game/ui/UI_Result.h"
 #include "tests/game_stage/GameRun.h"
@@ -163,14 +162,8 @@ TEST_F(StageFlow, PickupsCountForTheAttemptAndAKeyIsBankedOnlyByAClear) {
     }
 }
 
-// ==== The result screen's actions =================================================================
-
-/// The screen pixel at the centre of `button`.
-Vector2 CentreOf(const engine::ui::Button& button) {
-    engine::Vector3 corners[4];
-    button.gameObject()->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(corners);
-    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-}
+// ==== The result screen's actions
+// =================================================================
 
 /// Stage 1 cleared with four coins taken in flight (40), up to its result screen.
 UI_Result* ClearWithFourCoins(GameRun& g) {
@@ -208,7 +201,8 @@ TEST_F(StageFlow, TheMultipliedRewardPaysItsMultipleSendsTheCoinsAndThenGoesOn) 
     ASSERT_NE(result, nullptr);
     int multiplier = 0;
     const engine::ui::Button* offer = nullptr;
-    for (auto [n, button] : {std::pair{3, result->x3AdButton.get()}, {4, result->x4AdButton.get()},
+    for (auto [n, button] : {std::pair{3, result->x3AdButton.get()},
+                             {4, result->x4AdButton.get()},
                              {5, result->x5AdButton.get()}})
         if (button && button->gameObject()->activeInHierarchy()) {
             EXPECT_EQ(offer, nullptr) << "one offer at a time";
@@ -217,8 +211,7 @@ TEST_F(StageFlow, TheMultipliedRewardPaysItsMultipleSendsTheCoinsAndThenGoesOn) 
         }
     ASSERT_NE(offer, nullptr) << "a clear offers its multiplier";
     const int banked = UserDataManager::instance()->GetCoin();
-    const Vector2 at = CentreOf(*offer);
-    g.TapNow(at.x, at.y);
+    g.TapOn(*offer->gameObject());
     EXPECT_EQ(UserDataManager::instance()->GetCoin(), banked + 40 * multiplier)
         << "the multiple replaces the plain coins";
     EXPECT_EQ(result->scoreBoardGold->text, std::to_string(40 * multiplier));

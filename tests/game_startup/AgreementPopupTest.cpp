@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/UrlOpener.h"
-#include "engine/ui/RectTransform.h"
 #include "game/data/save/UserDataManager.h"
 #include "game/ui/UI_PopupAgreement.h"
 #include "tests/game_stage/GameRun.h"
@@ -17,13 +16,6 @@ namespace {
 using namespace engine;
 using game_test::GameRun;
 using game_test::GameRunOptions;
-
-/// The screen pixel at the centre of `button`.
-Vector2 CentreOf(const ui::Button& button) {
-    Vector3 corners[4];
-    button.gameObject()->GetComponent<ui::RectTransform>()->GetWorldCorners(corners);
-    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-}
 
 class AgreementPopup : public testing::Test {
 protected:
@@ -46,8 +38,7 @@ protected:
 
     void Tap(const engine::Ref<ui::Button>& button) {
         ASSERT_TRUE(button);
-        const Vector2 at = CentreOf(*button);
-        run_->TapNow(at.x, at.y);
+        run_->TapOn(*button->gameObject());
     }
 
     const DeviceFacts facts_ = DeviceInfo::Get();
@@ -69,8 +60,7 @@ TEST_F(AgreementPopup, TheLinksOpenTheMakersPagesInTheDevicesLanguageAndLeaveThe
         ASSERT_NE(popup, nullptr);
         Tap(popup->tosButton);
         Tap(popup->policyButton);
-        EXPECT_EQ(opened_->opened,
-                  (std::vector<std::string>{site + c.terms, site + c.privacy}));
+        EXPECT_EQ(opened_->opened, (std::vector<std::string>{site + c.terms, site + c.privacy}));
         run_->RunFor(1);
         EXPECT_EQ(UIManager::instance()->currentPopup(), PopupType::Agreement);
         EXPECT_NE(UIManager::instance()->currentStep(), GameStep::Lobby);

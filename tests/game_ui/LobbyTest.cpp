@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Transform.h"
 #include "game/bathroom/BathRoomManager.h"
 #include "game/data/save/UserDataManager.h"
 #include "game/data/tables/DataManager.h"
-#include "engine/core/Transform.h"
-#include "engine/ui/RectTransform.h"
 #include "game/ui/UI_Lobby.h"
 #include "tests/game_stage/GameRun.h"
 
@@ -97,11 +96,10 @@ TEST_F(Lobby, APressWhileThePopupIsOpenReachesOnlyThePopup) {
     EXPECT_EQ(ui->currentStep(), GameStep::Lobby);
     EXPECT_EQ(ui->currentPopup(), PopupType::Customize);
     // CLOSE, found where the popup draws it.
-    GameObject* close = ui->uiPopups[size_t(PopupType::Customize) - 1]->transform()->Find("Card/Close")
-                            ->gameObject();
-    Vector3 corners[4];
-    close->GetComponent<ui::RectTransform>()->GetWorldCorners(corners);
-    run_->TapNow((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
+    run_->TapOn(*ui->uiPopups[size_t(PopupType::Customize) - 1]
+                     ->transform()
+                     ->Find("Card/Close")
+                     ->gameObject());
     EXPECT_EQ(ui->currentPopup(), PopupType::None);
     run_->TapNow(270, 480);
     EXPECT_NE(ui->currentStep(), GameStep::Lobby) << "with the popup closed, the tap plays";

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "engine/base/Json.h"
+#include "engine/base/Paths.h"
 #include "game/data/save/UserData.h"
 
 namespace fs = std::filesystem;
@@ -26,11 +27,11 @@ constexpr int kMaxPrefabDepth = 64;
 
 // The prefab at `path` (below the resources, without ".prefab.json"), or nothing.
 std::optional<nlohmann::json> ReadPrefab(const fs::path& resources, const std::string& path) {
-    std::ifstream in(resources / (path + ".prefab.json"), std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::optional<std::string> text =
+        engine::Paths::ReadFile(resources / (path + ".prefab.json"));
+    if (!text) return std::nullopt;
     engine::JsonError error;
-    auto doc = engine::ParseJson(text, error, {.comments = true});
+    auto doc = engine::ParseJson(*text, error, {.comments = true});
     if (!doc || !doc->is_object()) return std::nullopt;
     return doc;
 }
@@ -69,7 +70,8 @@ std::optional<size_t> MarkerCount(const fs::path& resources, const std::string& 
     return MarkersIn(resources, *doc, depth);
 }
 
-std::optional<size_t> MarkersIn(const fs::path& resources, const nlohmann::json& object, int depth) {
+std::optional<size_t> MarkersIn(const fs::path& resources, const nlohmann::json& object,
+                                int depth) {
     if (!object.is_object()) return 0;
     size_t count = 0;
     if (const auto base = object.find("prefab"); base != object.end() && base->is_string()) {
