@@ -37,6 +37,8 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 find_package(Threads REQUIRED)
+# iconv is part of emscripten's libc (musl's, with its CJK tables).
+add_library(Iconv::Iconv INTERFACE IMPORTED)
 web_dep(sdl2 INCLUDES ${web_include}/SDL2 LIBS libSDL2.a)
 web_dep(sdl2_mixer INCLUDES ${web_include}/SDL2 LIBS libSDL2_mixer.a DEPS web_sdl2)
 web_dep(epoxy)  # GL comes from the browser's WebGL2 through GLES3/gl3.h (web/compat/epoxy/gl.h)
@@ -69,8 +71,10 @@ foreach(gtest_lib gtest gtest_main gmock)
 endforeach()
 
 # Test binaries run under node, on the real file system (the tests read the source tree's assets
-# and write temporary folders), with the same exception handling as the game.
-set(RAGSWING_TEST_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSTACK_SIZE=5242880)
+# and write temporary folders), with the same exception handling as the game. Their code is
+# optimised as the game's; the link's own optimisation (binaryen) is kept light, as it takes most
+# of a test binary's link time and the tests run once.
+set(RAGSWING_TEST_LINK_OPTIONS -O1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSTACK_SIZE=5242880)
 # Folders whose tests cannot run in node: real windows under Xvfb, the native binaries run as
 # processes, threads (the page has none), and host-side checks the native build already runs.
 set(RAGSWING_SKIPPED_FOLDERS
