@@ -74,7 +74,7 @@ endforeach()
 # and write temporary folders), with the same exception handling as the game. Their code is
 # optimised as the game's; the link's own optimisation (binaryen) is kept light, as it takes most
 # of a test binary's link time and the tests run once.
-set(RAGSWING_TEST_LINK_OPTIONS -O1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sSTACK_SIZE=5242880)
+set(RAGSWING_TEST_LINK_OPTIONS -O1 -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 # Folders whose tests cannot run in node: real windows under Xvfb, the native binaries run as
 # processes, threads (the page has none), and host-side checks the native build already runs.
 set(RAGSWING_SKIPPED_FOLDERS

@@ -46,7 +46,9 @@ std::optional<KeyCode> GameKey(SDL_Keycode sym) {
 #ifdef __EMSCRIPTEN__
 constexpr bool kCanvasOnly = true;  // the page's canvas is the only surface there is
 // In a browser the frame is shown when the page's script returns to it: the loop sleeps until
-// the next animation frame (Asyncify keeps its stack), which paces it at the screen's rate.
+// the next animation frame (Asyncify keeps its stack), which paces it at the screen's rate. The
+// link names it among Asyncify's imports (web/Page.cmake); SDL's own sleep on a swap (a timer,
+// not the screen's pace) is switched off.
 EM_JS(void, WaitForAnimationFrame, (), {
     Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
 });
@@ -111,6 +113,9 @@ bool Window::Create(const WindowSettings& s) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);        // an earlier offscreen window in this process
+#ifdef __EMSCRIPTEN__
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");  // Present waits for the animation frame
+#endif
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch is a finger, never also a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // and the mouse never a finger
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -129,8 +134,9 @@ bool Window::Create(const WindowSettings& s) {
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (s.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     int w = std::max(1, s.width), h = std::max(1, s.height);
-    // Desktop GL first (or ES when asked), then the other profile.
-    for (bool gles : {s.gles, !s.gles}) {
+    // Desktop GL first (or ES when asked), then the other profile; a page has WebGL2 (ES 3.0) alone.
+    const bool esFirst = s.gles || kCanvasOnly;
+    for (bool gles : {esFirst, !esFirst}) {
         SetGlAttributes(gles);
         window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                    SDL_WINDOWPOS_UNDEFINED, w, h, flags);
