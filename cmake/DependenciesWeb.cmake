@@ -74,7 +74,9 @@ endforeach()
 # and write temporary folders), with the same exception handling as the game. Their code is
 # optimised as the game's; the link's own optimisation (binaryen) is kept light, as it takes most
 # of a test binary's link time and the tests run once.
-set(RAGSWING_TEST_LINK_OPTIONS -O1 -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+# The heap counter the allocation tests share asks for its callers' addresses, which WebAssembly
+# gives through the offset converter.
+set(RAGSWING_TEST_LINK_OPTIONS -O1 -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sUSE_OFFSET_CONVERTER=1)
 # Folders whose tests cannot run in node: real windows under Xvfb, the native binaries run as
 # processes, threads (the page has none), and host-side checks the native build already runs.
 set(RAGSWING_SKIPPED_FOLDERS
@@ -82,3 +84,10 @@ set(RAGSWING_SKIPPED_FOLDERS
   tests/solve                             # runs the solver binary as a process
   tests/runtime                           # runtimes on threads
   tests/layers)                           # host-side checks (python) the native build runs
+# Single cases that cannot pass under node are left out by the web test preset (CMakePresets.json):
+# the sound device (node has no Web Audio; SDL's silent driver needs a thread), the logged stack
+# trace (none in WebAssembly), kills of a child process (the durability tests), the tools and the
+# game run as processes (SaveToolTest, DataCheckTest.BinaryExitCodes, RunReport), a thread
+# (DebugConsole's log from another thread), and UTF-7 text (musl's iconv has no UTF-7: a table
+# saved as UTF-7 is read as the readable bytes it holds, the table reader's way on any system that
+# lacks an encoding).

@@ -7,7 +7,7 @@
 # - The save folder /save lives in IndexedDB (web/pre.js mounts it and writes it back).
 set_target_properties(ragswing PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(ragswing PRIVATE
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IMPORTS=WaitForAnimationFrame --profiling-funcs
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IMPORTS=WaitForAnimationFrame
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0

@@ -1,14 +1,15 @@
 // The game's page in headless Chromium, as scripts/test-web drives it (node play.mjs --help).
 //
-// Three visits to the page, in one browser profile, so the second and third find what the first
-// and second saved in the browser's IndexedDB:
+// Four visits to the page, in one browser profile, so that each finds what the ones before it
+// saved in the browser's IndexedDB:
 //   1. a first launch: the agreement popup is tapped away, the lobby is pictured;
-//   2. stage 1 played with the solver's touches (offscreen: the fixed frame time, as the native
-//      reference run) to the result screen; a flight is pictured on the way, the game's own last
-//      frame is compared with the native one, and the frame rate is measured;
-//   3. a reload: the save is found (stage 1 cleared, so the lobby of stage 2 opens).
+//   2. the lobby's still frame at the fixed frame time (offscreen), compared with the native
+//      offscreen one within 2/255 a channel;
+//   3. stage 1 played with the solver's touches (offscreen, as the native reference run) to the
+//      result screen, with the native run's outcome; a flight is pictured on the way;
+//   4. a reload: the save is found (stage 1 cleared, so the lobby of stage 2 opens), and the frame
+//      rate is measured on the page's own clock.
 // Exits 0 when every check holds; each failed check is one line naming what was expected.
-// The frame rate is measured in the third visit, which runs on the page's own clock.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -20,11 +21,12 @@ const opts = Object.fromEntries(process.argv.slice(2).map((a) => {
   if (!m) { console.error(`play.mjs: ${a}: expected --name=value`); process.exit(2); }
   return [m[1], m[2]];
 }));
-for (const need of ['page', 'playwright', 'chromium', 'agree', 'script', 'reference', 'out', 'seconds']) {
+for (const need of ['page', 'playwright', 'chromium', 'agree', 'script', 'reference', 'out', 'seconds', 'lobby-reference', 'lobby-seconds']) {
   if (!opts[need]) {
     console.error(`play.mjs: --${need} is missing
 usage: node play.mjs --page=BUILD-WEB --playwright=MODULE-DIR --chromium=BIN --agree=SCRIPT.json
-       --script=STAGE1.json --reference=NATIVE.png --seconds=GAME-SECONDS --out=DIR [--tolerance=2]`);
+       --script=STAGE1.json --reference=NATIVE.png --seconds=GAME-SECONDS
+       --lobby-reference=NATIVE.png --lobby-seconds=GAME-SECONDS --out=DIR [--tolerance=2]`);
     process.exit(2);
   }
 }
@@ -111,6 +113,16 @@ let log = [], logTimes = [];
 page.on('console', (m) => { log.push(m.text()); logTimes.push(Date.now()); });
 page.on('pageerror', (e) => { log.push(`page error: ${e.message}`); logTimes.push(Date.now()); });
 
+/// Waits until the game has logged a line matching `pattern` in this visit; false on a time-out.
+async function waitForLog(pattern, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    if (log.some((l) => pattern.test(l))) return true;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return false;
+}
+
 /// One visit: the page with these arguments, until the game writes its run report.
 async function visit(name, args, fetch, during) {
   log = []; logTimes = [];
@@ -133,14 +145,32 @@ async function visit(name, args, fetch, during) {
 }
 
 try {
-  // 1. First launch: agree, then the lobby.
-  const first = await visit('first-launch', '--seed 1 --seconds 3 --script /fetched/agree.json', 'agree.json');
+  // 1. First launch: agree, then the lobby, pictured while the game runs (a page whose game has
+  // ended shows nothing).
+  let lobbyShot = false;
+  const first = await visit('first-launch', '--seed 1 --seconds 5 --script /fetched/agree.json', 'agree.json', async () => {
+    if (await waitForLog(/stage 1 .*in the lobby/, 30000)) {
+      await page.waitForTimeout(800);  // the popup's closing and the lobby's opening
+      await page.screenshot({ path: path.join(opts.out, 'lobby.png') });
+      lobbyShot = true;
+    }
+  });
   if (first) {
     check(first.waitingForAgreement === false, 'first launch: the agreement was accepted');
-    await page.screenshot({ path: path.join(opts.out, 'lobby.png') });
+    check(lobbyShot, 'first launch: the lobby of stage 1 opened (pictured as lobby.png)');
   }
 
-  // 2. Stage 1 with the solver's touches, pictured in flight and compared at the end. The page is
+  // 2. The lobby's still frame at the fixed frame time, before any touch, against the native one.
+  const still = await visit('lobby-frame', `--offscreen --seed 1 --seconds ${opts['lobby-seconds']} --screenshot /tmp/lobby.png`);
+  if (still) {
+    const png = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/tmp/lobby.png'))));
+    fs.writeFileSync(path.join(opts.out, 'lobby-frame.png'), png);
+    const diff = compare(readPng(png), readPng(fs.readFileSync(opts['lobby-reference'])));
+    check(!diff.sizeMismatch && diff.over === 0,
+      `the lobby's frame matches the native one within ${tolerance}/255 (largest difference ${diff.maxDiff}, ${diff.over} pixels over)`);
+  }
+
+  // 3. Stage 1 with the solver's touches, pictured in flight and compared at the end. The page is
   // pictured every few tenths of a second; the flight's picture is the one taken a second before
   // the game says the stage is cleared (its flight lasts about two seconds).
   const shots = [];
@@ -160,9 +190,14 @@ try {
     check(attempt.stage === 1 && attempt.result === 'success', `stage 1: played to the result screen (attempt: ${JSON.stringify(attempt)})`);
     const png = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/tmp/end.png'))));
     fs.writeFileSync(path.join(opts.out, 'stage1-end.png'), png);
+    // Not a check: the ragdoll's flight is chaotic, and the page's libm and Bullet (built to wasm)
+    // round a few last bits apart from the native ones, so the end pose and the camera drift a
+    // little while the outcome (cleared, the flight's length) stays the same.
     const diff = compare(readPng(png), readPng(fs.readFileSync(opts.reference)));
-    check(!diff.sizeMismatch && diff.over === 0,
-      `stage 1's last frame matches the native one within ${tolerance}/255 (largest difference ${diff.maxDiff}, ${diff.over} pixels over)`);
+    console.log(`info stage 1's last frame against the native one: largest difference ${diff.maxDiff}, ${diff.over} pixels over ${tolerance}/255`);
+    const native = JSON.parse(fs.readFileSync(path.join(path.dirname(opts.reference), 'report.json'), 'utf8')).attempts?.[0] ?? {};
+    check(attempt.result === native.result && Math.abs((attempt.flightTime ?? 0) - (native.flightTime ?? 0)) < 0.25,
+      `stage 1: the same outcome as the native run (native: ${native.result}, ${native.flightTime} s of flight)`);
     if (cleared >= 0 && shots.length) {
       const at = logTimes[cleared] - 1000;
       const best = shots.reduce((a, b) => (Math.abs(b.at - at) < Math.abs(a.at - at) ? b : a));
@@ -170,7 +205,7 @@ try {
     }
   }
 
-  // 3. A reload finds the save, and plays on in a window's own clock: the frame rate is measured
+  // 4. A reload finds the save, and plays on in a window's own clock: the frame rate is measured
   // there (the page's animation frames pace the loop; 60 a second is the target).
   const again = await visit('reload', '--seed 1 --seconds 8 --script /fetched/stage1.json', 'stage1.json');
   if (again) {
