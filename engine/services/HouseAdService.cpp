@@ -9,7 +9,11 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/services/DeviceInfo.h"
 #include "engine/services/HouseAdView.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -140,12 +144,29 @@ void HouseAdService::CreateBanner(const std::string& /*adUnitId*/, Color backgro
     }
     banner->SetBackground(background);
     banner_ = Ref<HouseBannerView>(banner);
-    live->SetActive(bannerWanted_);
+    UpdateBanner();
 }
 
 void HouseAdService::ShowBanner(bool show) {
     bannerWanted_ = show;
-    if (banner_) banner_->gameObject()->SetActive(show);
+    UpdateBanner();
+}
+
+void HouseAdService::UpdateBanner() {
+    float strip = 0;
+    if (banner_) {
+        // A banner needs the network, as a real one does: offline the strip goes.
+        GameObject* go = banner_->gameObject();
+        const bool shown = bannerWanted_ && DeviceInfo::IsOnline();
+        if (go->activeSelf() != shown) go->SetActive(shown);
+        if (shown && banner_->background) {
+            Vector3 c[4];
+            banner_->background->GetComponent<ui::RectTransform>()->GetWorldCorners(c);
+            strip = c[1].y - c[0].y;
+        }
+    }
+    // The screens below keep clear of it (the canvases that ask to).
+    if (ui::Canvas::bottomStrip() != strip) ui::Canvas::SetBottomStrip(strip);
 }
 
 bool HouseAdService::IsBannerShown() const {
@@ -155,6 +176,7 @@ bool HouseAdService::IsBannerShown() const {
 void HouseAdService::OnFrameBegin() {
     // An ad torn down behind the service's back (its scene unloaded) counts as closed.
     if (viewOpen_ && !view_) CloseView();
+    UpdateBanner();
     const float dt = Time::unscaledDeltaTime();
     std::vector<Timer> due;
     for (auto it = timers_.begin(); it != timers_.end();) {
@@ -172,6 +194,7 @@ void HouseAdService::OnFrameBegin() {
 
 void HouseAdService::OnShutdown() {
     timers_.clear();
+    ui::Canvas::SetBottomStrip(0);
     if (view_) {
         view_->onClosed = nullptr;
         view_->onCompleted = nullptr;

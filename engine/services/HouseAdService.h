@@ -73,6 +73,9 @@ private:
     void Post(AdEventType type, AdKind kind, int errorCode = 0);
     void After(float seconds, std::function<void()> fire) { timers_.push_back({seconds, std::move(fire)}); }
     void CloseView();
+    /// Shows the banner while it is wanted and the device is online; tells the canvases how much
+    /// of the bottom it holds.
+    void UpdateBanner();
 
     HouseAdSettings settings_;
     RandomStream fills_;

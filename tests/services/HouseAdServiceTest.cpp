@@ -17,6 +17,7 @@
 #include "engine/input/ScriptedTouches.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/PrefabLoader.h"
+#include "engine/services/DeviceInfo.h"
 #include "engine/services/HouseAdService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -201,7 +202,7 @@ TEST_F(HouseAds, WhileAnAdIsUpTouchesGoToItAndNeverToWhatIsBelow) {
     EXPECT_EQ(clicks, 1) << "the screen below takes touches again";
 }
 
-TEST_F(HouseAds, TheBannerIsAStripAtTheBottomInItsBackgroundColour) {
+TEST_F(HouseAds, TheBannerIsAStripAtTheBottomInItsColourThatScreensKeepClearOf) {
     Start();
     ads->ShowBanner(true);  // wished before it exists: shown once created
     ads->CreateBanner("unit", Color::black);
@@ -218,8 +219,35 @@ TEST_F(HouseAds, TheBannerIsAStripAtTheBottomInItsBackgroundColour) {
     EXPECT_NEAR(c[2].x, 540, 0.5f) << "across the screen";
     EXPECT_GT(c[2].y, 40);
     EXPECT_LT(c[2].y, 100);
+
+    // A screen that keeps clear of it: its bottom-anchored control sits above the strip.
+    GameObject* screen = GameObject::Create("Screen");
+    screen->AddComponent<ui::RectTransform>();
+    screen->AddComponent<ui::Canvas>()->keepClearOfBottomStrip = true;
+    GameObject* control = GameObject::Create("Control");
+    control->transform()->SetParent(screen->transform());
+    auto* rect = control->AddComponent<ui::RectTransform>();
+    rect->SetAnchorMin({0.5f, 0});
+    rect->SetAnchorMax({0.5f, 0});
+    rect->SetPivot({0.5f, 0});
+    auto bottomOf = [&] {
+        runtime.Tick(kFrame);
+        Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        return corners[0].y;
+    };
+    EXPECT_NEAR(bottomOf(), c[2].y, 0.5f) << "just above the banner";
+
     ads->ShowBanner(false);
     EXPECT_FALSE(ads->IsBannerShown());
+    EXPECT_NEAR(bottomOf(), 0, 0.5f) << "the whole screen again";
+
+    DeviceInfo::SetForcedOffline(true);
+    ads->ShowBanner(true);
+    EXPECT_FALSE(ads->IsBannerShown()) << "no banner without a network";
+    EXPECT_NEAR(bottomOf(), 0, 0.5f);
+    DeviceInfo::SetForcedOffline(false);
+    EXPECT_NEAR(bottomOf(), c[2].y, 0.5f) << "back with the network";
 }
 
 TEST_F(HouseAds, ShowingWithNothingLoadedFailsToDisplayInTheNextFrame) {
