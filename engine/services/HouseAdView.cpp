@@ -27,6 +27,7 @@ void HouseAdView::Reflect(TypeBuilder<HouseAdView>& t) {
         .Field("breatheRate", &HouseAdView::breatheRate)
         .Field("promos", &HouseAdView::promos)
         .Field("card", &HouseAdView::card)
+        .Field("countdown", &HouseAdView::countdown)
         .Field("countdownText", &HouseAdView::countdownText)
         .Field("countdownRing", &HouseAdView::countdownRing)
         .Field("closeButton", &HouseAdView::closeButton)
@@ -86,10 +87,8 @@ void HouseAdView::Update() {
 void HouseAdView::Refresh() {
     const float left = std::max(0.0f, duration() - elapsed_);
     if (countdownText) countdownText->text = completed_ ? "" : std::to_string(int(std::ceil(left)));
-    if (countdownRing) {
-        countdownRing->gameObject()->SetActive(!completed_);
-        countdownRing->SetFillAmount(duration() > 0 ? left / duration() : 0);
-    }
+    if (countdown && countdown->activeSelf() == completed_) countdown->SetActive(!completed_);
+    if (countdownRing) countdownRing->SetFillAmount(duration() > 0 ? left / duration() : 0);
     if (closeButton) closeButton->SetActive(closeAllowed());
     if (rewardPending) rewardPending->SetActive(rewarded_ && !completed_);
     if (rewardEarned) rewardEarned->SetActive(rewarded_ && completed_);

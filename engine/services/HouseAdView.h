@@ -50,7 +50,9 @@ public:
     std::vector<Ref<GameObject>> promos;
     /// The card holder the slide and breathing move.
     Ref<ui::RectTransform> card;
-    /// The countdown: the number of whole seconds left and a ring that empties.
+    /// The countdown (hidden once it is over): the number of whole seconds left and a ring that
+    /// empties.
+    Ref<GameObject> countdown;
     Ref<ui::Text> countdownText;
     Ref<ui::Image> countdownRing;
     /// The close control, shown once closing is allowed.
