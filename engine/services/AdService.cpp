@@ -27,6 +27,47 @@ AdService* AdService::Current() {
     return runtime ? runtime->GetSystem<AdService>() : nullptr;
 }
 
+void AdService::Post(AdEventType type, AdKind kind, int errorCode) {
+    AdEvent event;
+    event.type = type;
+    event.kind = kind;
+    event.errorCode = errorCode;
+    if (type == AdEventType::RewardReceived) {
+        event.rewardLabel = "reward";
+        event.rewardAmount = 1;
+    }
+    if (DeliversAtOnce()) {
+        if (listener_) listener_(event);
+    } else {
+        posted_.push_back(std::move(event));
+    }
+}
+
+void AdService::FinishLoad(AdKind kind, bool fills) {
+    Slot& s = slot(kind);
+    s.loading = false;
+    s.ready = fills;
+    if (fills)
+        Post(AdEventType::Loaded, kind);
+    else
+        Post(AdEventType::LoadFailed, kind, kAdErrorNoFill);
+}
+
+void AdService::AdvanceTimers(float step) {
+    // Fired after the sweep: a timer may set another, which waits for the next advance.
+    std::vector<Timer> due;
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        it->left -= step;
+        if (it->left <= 0) {
+            due.push_back(std::move(*it));
+            it = timers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Timer& timer : due) timer.fire();
+}
+
 void AdService::OnFrameBegin() {
     // A listener may ask for more (a load after a close): what it posts waits for the next frame.
     delivering_.swap(posted_);

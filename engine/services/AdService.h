@@ -76,7 +76,7 @@ public:
     /// the kind is loading or ready changes nothing (no second event).
     virtual void Load(AdKind kind, const std::string& adUnitId) = 0;
     /// Whether an ad of `kind` is loaded and not yet shown.
-    virtual bool IsReady(AdKind kind) const = 0;
+    virtual bool IsReady(AdKind kind) const { return slot(kind).ready; }
     /// Shows the loaded ad of `kind` for the game's placement name (logged by the network);
     /// Displayed then, once closed, Hidden follow (DisplayFailed when none is ready). A shown ad
     /// is used up: the next one must be loaded.
@@ -98,16 +98,36 @@ public:
     void OnFrameBegin() override;
 
 protected:
-    /// Queues an event for the start of the next frame.
-    void Post(AdEvent event) { posted_.push_back(std::move(event)); }
-    /// Hands an event to the listener now.
-    void Deliver(const AdEvent& event) {
-        if (listener_) listener_(event);
-    }
+    /// Where the ad of one kind stands: loading, loaded and not yet shown, or neither.
+    struct Slot {
+        bool loading = false;
+        bool ready = false;
+    };
+    Slot& slot(AdKind kind) { return slots_[kind == AdKind::Rewarded]; }
+    const Slot& slot(AdKind kind) const { return slots_[kind == AdKind::Rewarded]; }
+
+    /// Queues an event for the start of the next frame (or hands it over now when the service
+    /// delivers at once); a reward carries the label "reward" and the amount 1.
+    void Post(AdEventType type, AdKind kind, int errorCode = 0);
+    /// Ends the load of `kind`: ready and Loaded, or LoadFailed with "no fill".
+    void FinishLoad(AdKind kind, bool fills);
+    /// Runs `fire` once `wait` has passed, in whatever unit the service advances its timers by.
+    void After(float wait, std::function<void()> fire) { timers_.push_back({wait, std::move(fire)}); }
+    /// Advances every timer by `step` and fires the ones that are due, in the order they were set.
+    void AdvanceTimers(float step);
+    void ClearTimers() { timers_.clear(); }
+    /// True when events skip the frame queue (a test double's at-once mode).
+    virtual bool DeliversAtOnce() const { return false; }
 
 private:
+    struct Timer {
+        float left;
+        std::function<void()> fire;
+    };
     Listener listener_;
     std::vector<AdEvent> posted_, delivering_;
+    Slot slots_[2];
+    std::vector<Timer> timers_;
 };
 
 }  // namespace engine

@@ -50,18 +50,6 @@ HouseAdService::HouseAdService(HouseAdSettings settings)
 
 HouseAdService::~HouseAdService() = default;
 
-void HouseAdService::Post(AdEventType type, AdKind kind, int errorCode) {
-    AdEvent event;
-    event.type = type;
-    event.kind = kind;
-    event.errorCode = errorCode;
-    if (type == AdEventType::RewardReceived) {
-        event.rewardLabel = "reward";
-        event.rewardAmount = 1;
-    }
-    AdService::Post(std::move(event));
-}
-
 void HouseAdService::Initialize(const std::string& /*sdkKey*/) {
     if (initialized_ || initializing_) return;
     initializing_ = true;
@@ -82,15 +70,7 @@ void HouseAdService::Load(AdKind kind, const std::string& /*adUnitId*/) {
     s.loading = true;
     // Drawn at the request, so the outcome of the n-th load is the same whatever the frame rate.
     const bool fills = settings_.fillRate >= 1 || fills_.value() < settings_.fillRate;
-    After(settings_.loadSeconds, [this, kind, fills] {
-        Slot& slot = this->slot(kind);
-        slot.loading = false;
-        slot.ready = fills;
-        if (fills)
-            Post(AdEventType::Loaded, kind);
-        else
-            Post(AdEventType::LoadFailed, kind, kAdErrorNoFill);
-    });
+    After(settings_.loadSeconds, [this, kind, fills] { FinishLoad(kind, fills); });
 }
 
 void HouseAdService::Show(AdKind kind, const std::string& placement) {
@@ -177,23 +157,12 @@ void HouseAdService::OnFrameBegin() {
     // An ad torn down behind the service's back (its scene unloaded) counts as closed.
     if (viewOpen_ && !view_) CloseView();
     UpdateBanner();
-    const float dt = Time::unscaledDeltaTime();
-    std::vector<Timer> due;
-    for (auto it = timers_.begin(); it != timers_.end();) {
-        it->seconds -= dt;
-        if (it->seconds <= 0) {
-            due.push_back(std::move(*it));
-            it = timers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Timer& timer : due) timer.fire();
+    AdvanceTimers(Time::unscaledDeltaTime());  // the network's own clock: unscaled seconds
     AdService::OnFrameBegin();
 }
 
 void HouseAdService::OnShutdown() {
-    timers_.clear();
+    ClearTimers();
     ui::Canvas::SetBottomStrip(0);
     if (view_) {
         view_->onClosed = nullptr;

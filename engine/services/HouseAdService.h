@@ -43,7 +43,6 @@ public:
 
     void Initialize(const std::string& sdkKey) override;
     void Load(AdKind kind, const std::string& adUnitId) override;
-    bool IsReady(AdKind kind) const override { return slot(kind).ready; }
     void Show(AdKind kind, const std::string& placement) override;
     void CreateBanner(const std::string& adUnitId, Color background) override;
     void ShowBanner(bool show) override;
@@ -60,18 +59,6 @@ public:
     void OnShutdown() override;
 
 private:
-    struct Slot {
-        bool loading = false;
-        bool ready = false;
-    };
-    struct Timer {
-        float seconds;
-        std::function<void()> fire;
-    };
-    Slot& slot(AdKind kind) { return kind == AdKind::Rewarded ? slots_[1] : slots_[0]; }
-    const Slot& slot(AdKind kind) const { return kind == AdKind::Rewarded ? slots_[1] : slots_[0]; }
-    void Post(AdEventType type, AdKind kind, int errorCode = 0);
-    void After(float seconds, std::function<void()> fire) { timers_.push_back({seconds, std::move(fire)}); }
     void CloseView();
     /// Shows the banner while it is wanted and the device is online; tells the canvases how much
     /// of the bottom it holds.
@@ -79,8 +66,6 @@ private:
 
     HouseAdSettings settings_;
     RandomStream fills_;
-    Slot slots_[2];
-    std::vector<Timer> timers_;
     bool initialized_ = false;
     bool initializing_ = false;
     Ref<HouseAdView> view_;

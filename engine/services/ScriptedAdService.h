@@ -57,7 +57,6 @@ public:
 
     void Initialize(const std::string& sdkKey) override;
     void Load(AdKind kind, const std::string& adUnitId) override;
-    bool IsReady(AdKind kind) const override { return slot(kind).ready; }
     void Show(AdKind kind, const std::string& placement) override;
     void CreateBanner(const std::string& adUnitId, Color background) override;
     void ShowBanner(bool show) override;
@@ -67,26 +66,17 @@ public:
 
     void OnFrameBegin() override;
 
+protected:
+    bool DeliversAtOnce() const override { return immediate; }
+
 private:
-    struct Slot {
-        bool loading = false;
-        bool ready = false;
-    };
-    struct Timer {
-        int frames;
-        std::function<void()> fire;
-    };
-    Slot& slot(AdKind kind) { return kind == AdKind::Rewarded ? slots_[1] : slots_[0]; }
-    const Slot& slot(AdKind kind) const { return kind == AdKind::Rewarded ? slots_[1] : slots_[0]; }
     Plan& plan(AdKind kind) { return kind == AdKind::Rewarded ? rewarded : interstitial; }
-    void After(int frames, std::function<void()> fire);
-    void Post(AdEventType type, AdKind kind, int errorCode = 0);
+    /// Fires `fire` after `frames` frames (at once in the at-once mode).
+    void Later(int frames, std::function<void()> fire);
     void Hide(AdKind kind, bool earned);
 
-    Slot slots_[2];
     int loadCount_[2] = {0, 0};
     int showCount_[2] = {0, 0};
-    std::vector<Timer> timers_;
     bool initialized_ = false;
     bool showing_ = false;
     AdKind showingKind_ = AdKind::Interstitial;

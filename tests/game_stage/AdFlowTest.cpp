@@ -73,7 +73,9 @@ TEST_F(AdFlow, ARetryContinuesOnlyAfterAVideoWatchedToTheEnd) {
         g.TapNow(kResultRetry.x, kResultRetry.y);
         const bool retried = g.RunUntilStep(GameStep::FlyReady, 1.5f);
         EXPECT_EQ(retried, o.show == Show::Watch && !o.offline);
-        if (!retried) EXPECT_EQ(g.ui()->currentStep(), GameStep::Result) << "the failure stays";
+        if (!retried) {
+            EXPECT_EQ(g.ui()->currentStep(), GameStep::Result) << "the failure stays";
+        }
         EXPECT_EQ(Count(g, "Retry"), retried ? 1 : 0);
         EXPECT_EQ(Count(g, "RewardVideo"), o.offline ? 0 : 1) << "every video that reached the ads";
         engine::DeviceInfo::SetForcedOffline(false);
