@@ -44,6 +44,7 @@ inline constexpr int kAdErrorNoFill = 204;         ///< the network had no ad to
 inline constexpr int kAdErrorNotReady = -24;       ///< shown while none was loaded
 inline constexpr int kAdErrorNotInitialized = -5;  ///< loaded before Initialize finished
 inline constexpr int kAdErrorNoCreative = -23;     ///< the ad's content could not be put on screen
+inline constexpr int kAdErrorNoNetwork = -1009;    ///< the device is offline
 
 struct AdEvent {
     AdEventType type = AdEventType::Loaded;

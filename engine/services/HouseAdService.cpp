@@ -68,6 +68,13 @@ void HouseAdService::Load(AdKind kind, const std::string& /*adUnitId*/) {
         return;
     }
     s.loading = true;
+    if (!DeviceInfo::IsOnline()) {
+        After(settings_.loadSeconds, [this, kind] {
+            slot(kind).loading = false;
+            Post(AdEventType::LoadFailed, kind, kAdErrorNoNetwork);
+        });
+        return;
+    }
     // Drawn at the request, so the outcome of the n-th load is the same whatever the frame rate.
     const bool fills = settings_.fillRate >= 1 || fills_.value() < settings_.fillRate;
     After(settings_.loadSeconds, [this, kind, fills] { FinishLoad(kind, fills); });

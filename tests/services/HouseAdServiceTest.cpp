@@ -115,6 +115,14 @@ TEST_F(HouseAds, LoadsTakeTheirTimeAndFillAtTheFillRate) {
         for (int i = 0; i < 6; ++i) run.Tick(kFrame);
         EXPECT_EQ(seen, std::vector<std::string>{c.outcome});
         EXPECT_EQ(service.IsReady(AdKind::Rewarded), c.fillRate == 1);
+
+        // Offline nothing loads, whatever the fill rate.
+        seen.clear();
+        DeviceInfo::SetForcedOffline(true);
+        service.Load(AdKind::Interstitial, "unit");
+        for (int i = 0; i < 33; ++i) run.Tick(kFrame);
+        DeviceInfo::SetForcedOffline(false);
+        EXPECT_EQ(seen, std::vector<std::string>{"loadFailed interstitial -1009"});
         run.RemoveSystem(&service);
     }
 }
