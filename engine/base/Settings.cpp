@@ -239,11 +239,10 @@ bool Settings::Apply(const std::optional<std::string>& fileText, const std::stri
         // A named reference, not a structured binding: C++20 lets lambdas capture bindings, but
         // clang 14 does not implement it yet.
         const std::string& key = item.key();
-        const bool known =
-            std::any_of(std::begin(kRules), std::end(kRules),
-                        [&](const KeyRule& r) { return key == r.key; }) ||
-            std::any_of(std::begin(kOptionalRules), std::end(kOptionalRules),
-                        [&](const OptionalRule& r) { return key == r.key; });
+        const bool known = std::any_of(std::begin(kRules), std::end(kRules),
+                                       [&](const KeyRule& r) { return key == r.key; }) ||
+                           std::any_of(std::begin(kOptionalRules), std::end(kOptionalRules),
+                                       [&](const OptionalRule& r) { return key == r.key; });
         if (!known) Log::Warning("settings: {}: unknown key '{}' ignored", fileName, key);
     }
 

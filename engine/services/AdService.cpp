@@ -4,14 +4,22 @@ namespace engine {
 
 const char* AdEventName(AdEventType type) {
     switch (type) {
-        case AdEventType::Initialized: return "initialized";
-        case AdEventType::Loaded: return "loaded";
-        case AdEventType::LoadFailed: return "loadFailed";
-        case AdEventType::Displayed: return "displayed";
-        case AdEventType::DisplayFailed: return "displayFailed";
-        case AdEventType::Hidden: return "hidden";
-        case AdEventType::RewardReceived: return "rewardReceived";
-        case AdEventType::Clicked: return "clicked";
+        case AdEventType::Initialized:
+            return "initialized";
+        case AdEventType::Loaded:
+            return "loaded";
+        case AdEventType::LoadFailed:
+            return "loadFailed";
+        case AdEventType::Displayed:
+            return "displayed";
+        case AdEventType::DisplayFailed:
+            return "displayFailed";
+        case AdEventType::Hidden:
+            return "hidden";
+        case AdEventType::RewardReceived:
+            return "rewardReceived";
+        case AdEventType::Clicked:
+            return "clicked";
     }
     return "unknown";
 }

@@ -113,7 +113,9 @@ protected:
     /// Ends the load of `kind`: ready and Loaded, or LoadFailed with "no fill".
     void FinishLoad(AdKind kind, bool fills);
     /// Runs `fire` once `wait` has passed, in whatever unit the service advances its timers by.
-    void After(float wait, std::function<void()> fire) { timers_.push_back({wait, std::move(fire)}); }
+    void After(float wait, std::function<void()> fire) {
+        timers_.push_back({wait, std::move(fire)});
+    }
     /// Advances every timer by `step` and fires the ones that are due, in the order they were set.
     void AdvanceTimers(float step);
     void ClearTimers() { timers_.clear(); }

@@ -98,7 +98,8 @@ void HouseAdService::Show(AdKind kind, const std::string& placement) {
         After(0, [this, kind] { Post(AdEventType::DisplayFailed, kind, kAdErrorNoCreative); });
         return;
     }
-    Log::Info("house ads: showing {}{}", kind == AdKind::Interstitial ? "an interstitial" : "a rewarded video",
+    Log::Info("house ads: showing {}{}",
+              kind == AdKind::Interstitial ? "an interstitial" : "a rewarded video",
               placement.empty() ? "" : " for " + placement);
     view_ = Ref<HouseAdView>(view);
     viewOpen_ = true;

@@ -35,7 +35,8 @@ void ScriptedAdService::Load(AdKind kind, const std::string& /*adUnitId*/) {
     if (s.loading || s.ready) return;
     ++loadCount_[kind == AdKind::Rewarded];
     if (!initialized_) {
-        Later(loadFrames, [this, kind] { Post(AdEventType::LoadFailed, kind, kAdErrorNotInitialized); });
+        Later(loadFrames,
+              [this, kind] { Post(AdEventType::LoadFailed, kind, kAdErrorNotInitialized); });
         return;
     }
     s.loading = true;

@@ -49,8 +49,12 @@ public:
     /// "banner", "banner on", "banner off".
     std::vector<std::string> requests;
     /// How many loads and shows of `kind` the game asked for.
-    int LoadCount(AdKind kind) const { return kind == AdKind::Rewarded ? loadCount_[1] : loadCount_[0]; }
-    int ShowCount(AdKind kind) const { return kind == AdKind::Rewarded ? showCount_[1] : showCount_[0]; }
+    int LoadCount(AdKind kind) const {
+        return kind == AdKind::Rewarded ? loadCount_[1] : loadCount_[0];
+    }
+    int ShowCount(AdKind kind) const {
+        return kind == AdKind::Rewarded ? showCount_[1] : showCount_[0];
+    }
 
     /// Closes a held ad; `earned` sends the reward first (rewarded videos).
     void Close(bool earned);

@@ -85,7 +85,8 @@ void AdMediationBridge::ShowBanner(bool show) {
     bannerShown_ = show;
     LogAdRequest(show ? "showBanner" : "hideBanner");
     // Before the service is up the wish is kept: the banner shows as soon as it exists.
-    if (engine::AdService* service = Service(); service && bannerCreated_) service->ShowBanner(show);
+    if (engine::AdService* service = Service(); service && bannerCreated_)
+        service->ShowBanner(show);
 }
 
 bool AdMediationBridge::IsInterstitialReady() const {

@@ -253,15 +253,16 @@ TEST_F(WindowRunTest, ARewardedRetryInTheHouseAdsPaysOnlyWhenWatchedToTheEnd) {
     const std::string at = " mousemove --window " + std::to_string(w) + " ";
     std::string drag = at + "200 560 mousedown 1";
     for (int i = 1; i <= 10; ++i)
-        drag += " sleep 0.05" + at + std::to_string(200 + 2 * i) + " " + std::to_string(560 - 6 * i);
+        drag +=
+            " sleep 0.05" + at + std::to_string(200 + 2 * i) + " " + std::to_string(560 - 6 * i);
     drag += " sleep 0.1 mouseup 1";
     const std::string shot = " key F12 sleep 0.3";
     const std::string retry = at + "270 525 click 1";
     const std::string close = at + "472 67 click 1";
     const std::string script = "xdotool sleep 2" + at + "270 652 click 1 sleep 2" + at +
-                               "270 480 click 1 sleep 3" + drag + " sleep 9" + retry +
-                               " sleep 4" + shot + close + " sleep 1.5" + shot + retry +
-                               " sleep 11.5" + shot + close + " sleep 1.5" + shot + " key Escape";
+                               "270 480 click 1 sleep 3" + drag + " sleep 9" + retry + " sleep 4" +
+                               shot + close + " sleep 1.5" + shot + retry + " sleep 11.5" + shot +
+                               close + " sleep 1.5" + shot + " key Escape";
     ASSERT_EQ(std::system(script.c_str()), 0);
     ASSERT_EQ(Wait(), 0);
     const fs::path kept = fs::path(RAGSWING_BINARY_DIR) / "window-run-ads";

@@ -154,7 +154,8 @@ TEST_F(SettingsTest, EnvironmentOverridesTheFile) {
 }
 
 TEST_F(SettingsTest, OptionalTuningKeysFallBackToTheCallersDefaultAndRefuseBadValues) {
-    for (const char* var : {"RAGSWING_AD_FILL_RATE", "RAGSWING_AD_LOAD_SECONDS", "RAGSWING_OFFLINE"})
+    for (const char* var :
+         {"RAGSWING_AD_FILL_RATE", "RAGSWING_AD_LOAD_SECONDS", "RAGSWING_OFFLINE"})
         env_.Set(var, nullptr);
     const struct {
         const char* key;
@@ -162,16 +163,11 @@ TEST_F(SettingsTest, OptionalTuningKeysFallBackToTheCallersDefaultAndRefuseBadVa
         bool ok;
         double number;  ///< GetNumber / GetFlag (as 0 or 1) with the fallback 0.25
     } cases[] = {
-        {"adFillRate", nullptr, true, 0.25},
-        {"adFillRate", 0.4, true, 0.4},
-        {"adFillRate", "0.7", true, 0.7},
-        {"adFillRate", 1.5, false, 0.25},
-        {"adFillRate", -0.1, false, 0.25},
-        {"adFillRate", "lots", false, 0.25},
-        {"adLoadSeconds", 2, true, 2},
-        {"adLoadSeconds", 600, false, 0.25},
-        {"offline", true, true, 1},
-        {"offline", "false", true, 0},
+        {"adFillRate", nullptr, true, 0.25}, {"adFillRate", 0.4, true, 0.4},
+        {"adFillRate", "0.7", true, 0.7},    {"adFillRate", 1.5, false, 0.25},
+        {"adFillRate", -0.1, false, 0.25},   {"adFillRate", "lots", false, 0.25},
+        {"adLoadSeconds", 2, true, 2},       {"adLoadSeconds", 600, false, 0.25},
+        {"offline", true, true, 1},          {"offline", "false", true, 0},
         {"offline", "yes", false, 0.25},
     };
     for (const auto& c : cases) {

@@ -35,7 +35,8 @@ constexpr float kFrame = 1 / 60.0f;
 class HouseAds : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Resources::SetRoot((std::filesystem::path(RAGSWING_SOURCE_DIR) / "assets" / "Resources").string());
+        Resources::SetRoot(
+            (std::filesystem::path(RAGSWING_SOURCE_DIR) / "assets" / "Resources").string());
         RegisterSceneLoaders();
     }
 
@@ -77,9 +78,7 @@ protected:
         Input::Feed(0, PointerAction::Up, at);
         runtime.Tick(kFrame);
     }
-    bool CloseShown() const {
-        return ads->view() && ads->view()->closeButton->activeInHierarchy();
-    }
+    bool CloseShown() const { return ads->view() && ads->view()->closeButton->activeInHierarchy(); }
 
     Runtime runtime;
     HouseAdService* ads = nullptr;
@@ -103,7 +102,8 @@ TEST_F(HouseAds, LoadsTakeTheirTimeAndFillAtTheFillRate) {
         });
         service.Load(AdKind::Rewarded, "unit");
         for (int i = 0; i < 3; ++i) run.Tick(kFrame);
-        EXPECT_EQ(seen, std::vector<std::string>{"loadFailed rewarded -5"}) << "not initialised yet";
+        EXPECT_EQ(seen, std::vector<std::string>{"loadFailed rewarded -5"})
+            << "not initialised yet";
         seen.clear();
         service.Initialize("key");
         for (int i = 0; i < 10; ++i) run.Tick(kFrame);
@@ -158,7 +158,8 @@ TEST_F(HouseAds, ARewardedVideoPaysOnlyWhenItsCountdownCompletes) {
         std::vector<std::string> after;
     } cases[] = {
         {"closed early", 4, {"displayed rewarded", "hidden rewarded"}},
-        {"watched to the end", 10.1f,
+        {"watched to the end",
+         10.1f,
          {"displayed rewarded", "rewardReceived rewarded", "hidden rewarded"}},
     };
     Start();

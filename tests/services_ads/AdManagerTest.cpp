@@ -41,7 +41,8 @@ void SetOnline(bool online) {
 /// sets, and the events the services send.
 class AdRun {
 public:
-    explicit AdRun(const std::function<void(ScriptedAdService&)>& script = {}, bool withService = true) {
+    explicit AdRun(const std::function<void(ScriptedAdService&)>& script = {},
+                   bool withService = true) {
         EventLog::SetFileOutput(false);
         EventLog::SetListener([this](std::string_view stream, const nlohmann::json& record) {
             if (stream == "attribution" && record.value("event", "") == "trackEvent")
@@ -246,8 +247,7 @@ TEST(AdManager, AnInterstitialIsShownOnlyWhenDueFromTheFirstAdStageOnlineAndRead
         {"paused and resumed: due once the unpaused time adds up",
          [](AdRun& r) { r.PlayPaused(12, 20, 10.05f); }, true, true, 1},
         {"10 s after a rewarded video", [](AdRun& r) { r.AfterAnAd(true, 10); }, true, true, 0},
-        {"15 s after a rewarded video", [](AdRun& r) { r.AfterAnAd(true, 15.05f); }, true, true,
-         1},
+        {"15 s after a rewarded video", [](AdRun& r) { r.AfterAnAd(true, 15.05f); }, true, true, 1},
         {"10 s after an interstitial", [](AdRun& r) { r.AfterAnAd(false, 10); }, true, true, 0},
         {"no stage number from the flow controller",
          [](AdRun& r) {
@@ -293,7 +293,9 @@ TEST(AdManager, AnEarlyStageKeepsTheWaitOverForTheFirstAdStage) {
 // ---- Loads and their retries --------------------------------------------------------------------
 
 TEST(AdMediationBridge, FailedLoadsAreRetriedThreeTimesThreeSecondsApartThenWaitForARequest) {
-    AdRun r([](ScriptedAdService& ads) { ads.rewarded.loads = {Load::Fail, Load::Fail, Load::Fail, Load::Fail}; });
+    AdRun r([](ScriptedAdService& ads) {
+        ads.rewarded.loads = {Load::Fail, Load::Fail, Load::Fail, Load::Fail};
+    });
     EXPECT_EQ(r.ads->LoadCount(AdKind::Rewarded), 1) << "the start-up load failed";
     r.Run(2.9f);
     EXPECT_EQ(r.ads->LoadCount(AdKind::Rewarded), 1);
@@ -313,7 +315,9 @@ TEST(AdMediationBridge, FailedLoadsAreRetriedThreeTimesThreeSecondsApartThenWait
 }
 
 TEST(AdMediationBridge, AVideoAskedForWhileNoneIsReadyIsShownWhenARetryLoadsIt) {
-    AdRun r([](ScriptedAdService& ads) { ads.rewarded.loads = {Load::Fill, Load::Fail, Load::Fail}; });
+    AdRun r([](ScriptedAdService& ads) {
+        ads.rewarded.loads = {Load::Fill, Load::Fail, Load::Fail};
+    });
     r.AskRewardVideo("AddKey");  // uses the start-up video
     r.RunUntilAnswered(1, 1);
     r.answers.clear();
@@ -325,7 +329,9 @@ TEST(AdMediationBridge, AVideoAskedForWhileNoneIsReadyIsShownWhenARetryLoadsIt) 
 }
 
 TEST(AdMediationBridge, AnInterstitialWithNoneReadyAnswersZeroAtOnceAndLoadsOne) {
-    AdRun r([](ScriptedAdService& ads) { ads.interstitial.loads = {Load::Fail, Load::Fail, Load::Fail, Load::Fail}; });
+    AdRun r([](ScriptedAdService& ads) {
+        ads.interstitial.loads = {Load::Fail, Load::Fail, Load::Fail, Load::Fail};
+    });
     r.Run(25);
     const int loads = r.ads->LoadCount(AdKind::Interstitial);
     r.AskInterstitial();
