@@ -295,4 +295,44 @@ TEST_F(WindowRunTest, ARewardedRetryInTheHouseAdsPaysOnlyWhenWatchedToTheEnd) {
     EXPECT_EQ(r["attempts"].size(), 1u) << "the retried attempt is still in the air: " << r.dump();
 }
 
+TEST_F(WindowRunTest, AnInterstitialComesOnlyFromStageThreeAfterTheFirstWaitWithItsCountdown) {
+    // Stage 3's lobby: SHOP asks for an interstitial. Right after start-up none is due (SHOP opens
+    // at once); after the first 22 s one shows, counts down 5 s, and only then can be closed,
+    // after which the shop opens. Window pixels from the top left.
+    const ::Window w = Start({"--seed", "1", "--stage", "3"});
+    ASSERT_NE(w, 0u);
+    const std::string at = " mousemove --window " + std::to_string(w) + " ";
+    const std::string shot = " key F12 sleep 0.3";
+    const std::string shop = at + "95 826 click 1";
+    const std::string closeShop = at + "270 567 click 1";  // the shop card's CLOSE
+    const std::string closeAd = at + "472 67 click 1";
+    const std::string script = "xdotool sleep 2" + at + "270 652 click 1 sleep 2" + shop +
+                               " sleep 1" + closeShop + " sleep 24" + shop + " sleep 2" + shot +
+                               closeAd + " sleep 4" + shot + closeAd + " sleep 1" + shot +
+                               " key Escape";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    ASSERT_EQ(Wait(), 0);
+    const fs::path kept = fs::path(RAGSWING_BINARY_DIR) / "window-run-ads";
+    fs::create_directories(kept);
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(dir / "data" / "screenshots"))
+        shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end());
+    const char* names[] = {"5-interstitial-counting", "6-interstitial-closable", "7-shop-after"};
+    EXPECT_EQ(shots.size(), 3u) << "one picture per step";
+    for (size_t i = 0; i < shots.size() && i < 3; ++i)
+        fs::copy_file(shots[i], kept / (std::string(names[i]) + ".png"),
+                      fs::copy_options::overwrite_existing);
+    // What the ad service did, in order: one interstitial shown and closed, no other.
+    std::vector<std::string> shown;
+    std::ifstream ads(dir / "data" / "analytics" / "ads.jsonl");
+    for (std::string line; std::getline(ads, line);) {
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        const std::string event = e.is_object() ? e.value("event", "") : "";
+        if (event == "displayed" || event == "hidden")
+            shown.push_back(event + " " + e.value("kind", ""));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"displayed interstitial", "hidden interstitial"}));
+}
+
 }  // namespace
