@@ -21,7 +21,10 @@ void EffectController::Reflect(engine::TypeBuilder<EffectController>& t) {
 }
 
 void EffectController::EffectActive(int no) {
-    EffectActive(DataManager::instance()->GetTrailEffectData(no), no);
+    const DataManager* data = DataManager::instance();
+    // Without the trail table (a gallery scene, a tool) there is nothing to attach.
+    if (data->TrailEffectCount() == 0) return EffectActive(TrailEffectData{}, no);
+    EffectActive(data->GetTrailEffectData(no), no);
 }
 
 void EffectController::EffectActive(const TrailEffectData& data, int no) {

@@ -44,21 +44,21 @@ def beats(length, *values):
 
 def disco(L=2.0):
     # Saturday night: the right arm points up to the right, then down across the body, on the
-    # beat; the left hand rests low; the hips sway and the knees give on every beat.
+    # beat; the left hand rests low on the hip; the hips sway and the knees give on every beat.
     return {
-        (R_ARM, "z"): beats(L, -10, -160, -10, -160),
-        (R_ARM, "x"): beats(L, 10, 25, 10, 25),
+        (R_ARM, "z"): beats(L, -5, -175, -5, -175),
+        (R_ARM, "x"): beats(L, 0, 40, 0, 40),
         (R_FORE, "x"): beats(L, 0, 15, 0, 15),
-        (L_ARM, "z"): beats(L, 110, 120, 110, 120),
-        (L_FORE, "x"): beats(L, 70, 80, 70, 80),
-        (HIP, "z"): beats(L, 10, -10, 10, -10),
-        (HIP, "py"): beats(L, 0, -0.08, 0, -0.08, 0, -0.08, 0, -0.08),
-        (L_LEG, "x"): beats(L, 0, -15, 0, -15, 0, -15, 0, -15),
-        (R_LEG, "x"): beats(L, 0, -15, 0, -15, 0, -15, 0, -15),
-        (L_KNEE, "x"): beats(L, 0, 30, 0, 30, 0, 30, 0, 30),
-        (R_KNEE, "x"): beats(L, 0, 30, 0, 30, 0, 30, 0, 30),
-        (HEAD, "z"): beats(L, -12, 12, -12, 12),
-        (SPINE, "z"): beats(L, -6, 6, -6, 6),
+        (L_ARM, "z"): beats(L, 130, 140, 130, 140),
+        (L_FORE, "x"): beats(L, 95, 100, 95, 100),
+        (HIP, "z"): beats(L, 14, -14, 14, -14),
+        (HIP, "py"): beats(L, 0, -0.1, 0, -0.1, 0, -0.1, 0, -0.1),
+        (L_LEG, "x"): beats(L, 0, -20, 0, -20, 0, -20, 0, -20),
+        (R_LEG, "x"): beats(L, 0, -20, 0, -20, 0, -20, 0, -20),
+        (L_KNEE, "x"): beats(L, 0, 40, 0, 40, 0, 40, 0, 40),
+        (R_KNEE, "x"): beats(L, 0, 40, 0, 40, 0, 40, 0, 40),
+        (HEAD, "z"): beats(L, -16, 16, -16, 16),
+        (SPINE, "z"): beats(L, -10, 10, -10, 10),
     }
 
 
@@ -66,35 +66,36 @@ def cheer(L=1.0):
     # Jumping jacks: arms up over the head and down to the sides, legs apart and together, a hop
     # on every clap.
     return {
-        (L_ARM, "z"): beats(L, 125, -35),
-        (R_ARM, "z"): beats(L, -125, 35),
-        (L_LEG, "z"): beats(L, 0, -22),
-        (R_LEG, "z"): beats(L, 0, 22),
-        (HIP, "py"): beats(L, 0, 0.22),
-        (L_KNEE, "x"): beats(L, 25, 5),
-        (R_KNEE, "x"): beats(L, 25, 5),
-        (HEAD, "x"): beats(L, 8, -12),
+        (L_ARM, "z"): beats(L, 140, -35),
+        (R_ARM, "z"): beats(L, -140, 35),
+        (L_LEG, "z"): beats(L, 0, -25),
+        (R_LEG, "z"): beats(L, 0, 25),
+        (HIP, "py"): beats(L, 0, 0.25),
+        (L_KNEE, "x"): beats(L, 30, 5),
+        (R_KNEE, "x"): beats(L, 30, 5),
+        (HEAD, "x"): beats(L, 10, -15),
     }
 
 
 def twist(L=1.0):
-    # The twist: knees bent, the hips turning one way while the shoulders turn the other, elbows
-    # bent and swinging with them, bobbing twice a loop.
+    # The twist: knees well bent, the hips turning one way while the shoulders turn the other,
+    # elbows bent and swinging with them, bobbing twice a loop.
     return {
-        (HIP, "y"): beats(L, 30, -30),
-        (SPINE, "y"): beats(L, -45, 45),
-        (HIP, "py"): beats(L, -0.12, -0.06, -0.12, -0.06),
-        (L_LEG, "x"): beats(L, -30, -22, -30, -22),
-        (R_LEG, "x"): beats(L, -30, -22, -30, -22),
-        (L_KNEE, "x"): beats(L, 55, 40, 55, 40),
-        (R_KNEE, "x"): beats(L, 55, 40, 55, 40),
-        (SPINE, "x"): beats(L, 12, 12),
-        (L_ARM, "z"): beats(L, 100, 100),
-        (R_ARM, "z"): beats(L, -100, -100),
-        (L_ARM, "x"): beats(L, 35, -25),
-        (R_ARM, "x"): beats(L, -25, 35),
-        (L_FORE, "x"): beats(L, 95, 95),
-        (R_FORE, "x"): beats(L, 95, 95),
+        (HIP, "y"): beats(L, 45, -45),
+        (HIP, "z"): beats(L, 8, -8),
+        (SPINE, "y"): beats(L, -65, 65),
+        (HIP, "py"): beats(L, -0.2, -0.1, -0.2, -0.1),
+        (L_LEG, "x"): beats(L, -40, -28, -40, -28),
+        (R_LEG, "x"): beats(L, -40, -28, -40, -28),
+        (L_KNEE, "x"): beats(L, 75, 55, 75, 55),
+        (R_KNEE, "x"): beats(L, 75, 55, 75, 55),
+        (SPINE, "x"): beats(L, 15, 15),
+        (L_ARM, "z"): beats(L, 95, 95),
+        (R_ARM, "z"): beats(L, -95, -95),
+        (L_ARM, "x"): beats(L, 55, -35),
+        (R_ARM, "x"): beats(L, -35, 55),
+        (L_FORE, "x"): beats(L, 100, 100),
+        (R_FORE, "x"): beats(L, 100, 100),
     }
 
 
@@ -102,31 +103,33 @@ def floss(L=1.0):
     # The floss: straight arms swing from one side to the other, one in front of the body and one
     # behind, while the hips swing the opposite way.
     return {
-        (L_ARM, "z"): beats(L, 170, 100),
-        (R_ARM, "z"): beats(L, -100, -170),
-        (L_ARM, "x"): beats(L, 30, -30),
-        (R_ARM, "x"): beats(L, -30, 30),
-        (HIP, "px"): beats(L, -0.1, 0.1),
-        (HIP, "z"): beats(L, -12, 12),
-        (SPINE, "z"): beats(L, 14, -14),
-        (HEAD, "z"): beats(L, -8, 8),
+        (L_ARM, "z"): beats(L, 185, 95),
+        (R_ARM, "z"): beats(L, -95, -185),
+        (L_ARM, "x"): beats(L, 50, -50),
+        (R_ARM, "x"): beats(L, -50, 50),
+        (HIP, "px"): beats(L, -0.2, 0.2),
+        (HIP, "z"): beats(L, -18, 18),
+        (SPINE, "z"): beats(L, 20, -20),
+        (HEAD, "z"): beats(L, -10, 10),
+        (L_KNEE, "x"): beats(L, 10, 25, 10, 25),
+        (R_KNEE, "x"): beats(L, 25, 10, 25, 10),
     }
 
 
 def chicken(L=1.2):
     # The chicken dance: elbows flapping like wings, the head pecking forward, knees bouncing.
     return {
-        (L_ARM, "z"): beats(L, 95, 140, 95, 140),
-        (R_ARM, "z"): beats(L, -95, -140, -95, -140),
-        (L_FORE, "z"): beats(L, -120, -120),
-        (R_FORE, "z"): beats(L, 120, 120),
-        (HEAD, "x"): beats(L, 0, 30, 0, 30),
-        (SPINE, "x"): beats(L, 10, 20, 10, 20),
-        (HIP, "py"): beats(L, 0, -0.1, 0, -0.1),
-        (L_KNEE, "x"): beats(L, 5, 35, 5, 35),
-        (R_KNEE, "x"): beats(L, 5, 35, 5, 35),
-        (L_LEG, "x"): beats(L, 0, -18, 0, -18),
-        (R_LEG, "x"): beats(L, 0, -18, 0, -18),
+        (L_ARM, "z"): beats(L, 85, 150, 85, 150),
+        (R_ARM, "z"): beats(L, -85, -150, -85, -150),
+        (L_FORE, "z"): beats(L, -130, -130),
+        (R_FORE, "z"): beats(L, 130, 130),
+        (HEAD, "x"): beats(L, -5, 40, -5, 40),
+        (SPINE, "x"): beats(L, 10, 30, 10, 30),
+        (HIP, "py"): beats(L, 0, -0.14, 0, -0.14),
+        (L_KNEE, "x"): beats(L, 5, 50, 5, 50),
+        (R_KNEE, "x"): beats(L, 5, 50, 5, 50),
+        (L_LEG, "x"): beats(L, 0, -25, 0, -25),
+        (R_LEG, "x"): beats(L, 0, -25, 0, -25),
     }
 
 
