@@ -6,6 +6,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "game/flight/CameraMove.h"
+#include "game/goal/Goal.h"
 
 RAGSWING_REGISTER_COMPONENT(CameraEffect)
 
@@ -15,13 +16,25 @@ void CameraEffect::Reflect(engine::TypeBuilder<CameraEffect>& t) {
         .Field("localSpace", &CameraEffect::localSpace);
 }
 
+namespace {
+
+/// The space of a local camera view: the effect's goal, else the effect's parent (null: world).
+const engine::Transform* ViewSpace(const CameraEffect& effect) {
+    if (const Goal* goal = effect.GetComponentInParent<Goal>(true)) return goal->transform();
+    return effect.transform()->parent();
+}
+
+}  // namespace
+
 engine::Vector3 CameraEffect::WorldTargetPosition() const {
-    return localSpace ? transform()->TransformPoint(targetPosition) : targetPosition;
+    const engine::Transform* space = localSpace ? ViewSpace(*this) : nullptr;
+    return space ? space->TransformPoint(targetPosition) : targetPosition;
 }
 
 engine::Vector3 CameraEffect::WorldTargetRotation() const {
-    if (!localSpace) return targetRotation;
-    return (transform()->rotation() * engine::Quaternion::Euler(targetRotation)).eulerAngles();
+    const engine::Transform* space = localSpace ? ViewSpace(*this) : nullptr;
+    if (!space) return targetRotation;
+    return (space->rotation() * engine::Quaternion::Euler(targetRotation)).eulerAngles();
 }
 
 void CameraEffect::OnEnable() {

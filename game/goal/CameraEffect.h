@@ -15,9 +15,9 @@ public:
     engine::Vector3 targetPosition;
     /// The camera's Euler angles at the end of the glide, degrees (scene data).
     engine::Vector3 targetRotation;
-    /// Scene data. True: targetPosition and targetRotation are given in this effect object's own
-    /// space, so a goal template carries its camera view to wherever a stage places the goal;
-    /// false: they are world values.
+    /// Scene data. True: targetPosition and targetRotation are given in the space of the goal the
+    /// effect belongs to (its nearest Goal ancestor, else its parent), so a goal template carries
+    /// its camera view to wherever a stage places the goal; false: they are world values.
     bool localSpace = false;
 
     /// The camera's end of the glide in world terms (position, Euler angles in degrees).
