@@ -50,8 +50,7 @@ void CoinEffect::PlaceCoin() {
     }
     --stackCount;
     CharacterController* character = Character();
-    ::RagdollController* ragdoll = character ? character->RagdollController() : nullptr;
-    engine::Rigidbody* hip = ragdoll ? ragdoll->GetRagdollRigidbody(BodyPart::Hip) : nullptr;
+    engine::Rigidbody* hip = CharacterPart(BodyPart::Hip);
     const EffectController* effects = character ? character->GetComponent<EffectController>()
                                                 : nullptr;
     engine::Transform* point = effects ? effects->GetEffectPart(EffectPart::Hip) : nullptr;

@@ -33,13 +33,12 @@ void DanceEffect::OnEnable() {
     rollbackComplete = false;
     characterController = Character();
     CharacterController* character = characterController.get();
-    ::RagdollController* ragdoll = character ? character->RagdollController() : nullptr;
-    engine::Rigidbody* hipBody = ragdoll ? ragdoll->GetRagdollRigidbody(BodyPart::Hip) : nullptr;
+    engine::Rigidbody* hipBody = CharacterPart(BodyPart::Hip);
     if (!hipBody || !character->Tracking() || !character->RollbackPose())
         return NoCharacter("dance");
 
     character->RollbackPose()->CurrentPoseSetting();
-    ragdoll->SetRagdollKinetic(true);
+    character->RagdollController()->SetRagdollKinetic(true);
     hip = hipBody->transform();
     target = character->transform();
     const Vector3 hipPosition = hip->position();

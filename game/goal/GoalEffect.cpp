@@ -61,6 +61,12 @@ bool GoalEffect::Advance() {
     return true;
 }
 
+engine::Rigidbody* GoalEffect::CharacterPart(BodyPart part) const {
+    const CharacterController* character = Character();
+    const ::RagdollController* ragdoll = character ? character->RagdollController() : nullptr;
+    return ragdoll ? ragdoll->GetRagdollRigidbody(part) : nullptr;
+}
+
 void GoalEffect::NoCharacter(const char* what) {
     engine::Log::Error("{} on '{}': no character to {}; the effect does not play",
                        GetType().name, ObjectPathOf(gameObject()), what);

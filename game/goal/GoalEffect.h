@@ -8,6 +8,7 @@
 // and the goal can start it afresh next time.
 
 #include "engine/core/Component.h"
+#include "game/character/BodyPart.h"
 #include "game/character/CharacterController.h"
 
 class GoalEffect : public engine::Component {
@@ -30,6 +31,8 @@ public:
 protected:
     /// The character the effect plays for; null when there was none or it is gone.
     CharacterController* Character() const { return character_.get(); }
+    /// That character's ragdoll body of `part`; null without a character or such a part.
+    engine::Rigidbody* CharacterPart(BodyPart part) const;
     /// curTime += the fixed step. False (and the effect object switched off) when the character
     /// the effect started with has been destroyed since: the caller's step does nothing more.
     bool Advance();

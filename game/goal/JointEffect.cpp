@@ -28,9 +28,7 @@ void JointEffect::Reflect(engine::TypeBuilder<JointEffect>& t) {
 
 void JointEffect::OnEnable() {
     GoalEffect::OnEnable();
-    CharacterController* character = Character();
-    ::RagdollController* ragdoll = character ? character->RagdollController() : nullptr;
-    engine::Rigidbody* part = ragdoll ? ragdoll->GetRagdollRigidbody(bodyPart) : nullptr;
+    engine::Rigidbody* part = CharacterPart(bodyPart);
     if (!part) return NoCharacter("lift");
     engine::Rigidbody* holder = GetComponent<engine::Rigidbody>();
     if (!holder) {

@@ -40,9 +40,7 @@ void MoveEffect::OnEnable() {
     GoalEffect::OnEnable();
     move = true;
     moveTime = engine::Random::Range(MOVE_TIME_MIN, MOVE_TIME_MAX);
-    CharacterController* character = Character();
-    ::RagdollController* ragdoll = character ? character->RagdollController() : nullptr;
-    engine::Rigidbody* hip = ragdoll ? ragdoll->GetRagdollRigidbody(BodyPart::Hip) : nullptr;
+    engine::Rigidbody* hip = CharacterPart(BodyPart::Hip);
     if (!hip) return NoCharacter("carry");
     engine::BezierPath* path = GetComponent<engine::BezierPath>();
     if (!path || path->segmentCount() == 0) {
@@ -52,7 +50,7 @@ void MoveEffect::OnEnable() {
         SetEnabled(false);
         return;
     }
-    ragdoll->SetRagdollKinetic(true);
+    Character()->RagdollController()->SetRagdollKinetic(true);
     bodyTransform = hip->transform();
     engine::PathFollower* follower = hip->gameObject()->AddComponent<engine::PathFollower>();
     follower->path = path;
