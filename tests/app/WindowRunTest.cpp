@@ -266,7 +266,6 @@ TEST_F(WindowRunTest, ARewardedRetryInTheHouseAdsPaysOnlyWhenWatchedToTheEnd) {
     ASSERT_EQ(std::system(script.c_str()), 0);
     ASSERT_EQ(Wait(), 0);
     const fs::path kept = fs::path(RAGSWING_BINARY_DIR) / "window-run-ads";
-    fs::remove_all(kept);
     fs::create_directories(kept);
     std::vector<fs::path> shots;
     for (const auto& entry : fs::directory_iterator(dir / "data" / "screenshots"))
