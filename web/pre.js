@@ -38,14 +38,3 @@ Module.preRun.push(function () {
   window.addEventListener('pagehide', persist);
 });
 
-// Sound: SDL's Web Audio context starts suspended until the player touches the page (the
-// browsers' autoplay rule), so the first touch, click or key resumes it.
-(function () {
-  function resumeSound() {
-    var sdl = Module['SDL2'];
-    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
-  }
-  ['pointerdown', 'touchend', 'keydown'].forEach(function (name) {
-    document.addEventListener(name, resumeSound, true);
-  });
-})();
