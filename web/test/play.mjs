@@ -2,7 +2,8 @@
 //
 // Four visits to the page, in one browser profile, so that each finds what the ones before it
 // saved in the browser's IndexedDB:
-//   1. a first launch: the agreement popup is tapped away, the lobby is pictured;
+//   1. a first launch: the agreement popup is tapped away with a browser touch, the lobby is
+//      pictured;
 //   2. the lobby's still frame at the fixed frame time (offscreen), compared with the native
 //      offscreen one within 2/255 a channel (but for the few edge pixels two rasterisers split);
 //   3. stage 1 played with the solver's touches (offscreen, as the native reference run) to the
@@ -21,11 +22,10 @@ const opts = Object.fromEntries(process.argv.slice(2).map((a) => {
   if (!m) { console.error(`play.mjs: ${a}: expected --name=value`); process.exit(2); }
   return [m[1], m[2]];
 }));
-for (const need of ['page', 'playwright', 'chromium', 'agree', 'script', 'reference', 'out', 'seconds', 'lobby-reference', 'lobby-seconds']) {
+for (const need of ['page', 'playwright', 'chromium', 'script', 'reference', 'out', 'seconds', 'lobby-reference', 'lobby-seconds']) {
   if (!opts[need]) {
     console.error(`play.mjs: --${need} is missing
-usage: node play.mjs --page=BUILD-WEB --playwright=MODULE-DIR --chromium=BIN --agree=SCRIPT.json
-       --script=STAGE1.json --reference=NATIVE.png --seconds=GAME-SECONDS
+usage: node play.mjs --page=BUILD-WEB --playwright=MODULE-DIR --chromium=BIN --script=STAGE1.json --reference=NATIVE.png --seconds=GAME-SECONDS
        --lobby-reference=NATIVE.png --lobby-seconds=GAME-SECONDS --out=DIR [--tolerance=2]`);
     process.exit(2);
   }
@@ -89,7 +89,7 @@ function compare(a, b) {
 }
 
 // ---- The page and the test's files, served on the loopback only -------------------------------
-const files = { 'agree.json': opts.agree, 'stage1.json': opts.script };
+const files = { 'stage1.json': opts.script };
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.json': 'application/json' };
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
@@ -105,7 +105,7 @@ const failures = [];
 const check = (ok, what) => { console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`); if (!ok) failures.push(what); };
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ragswing-web-profile-'));
 const browser = await chromium.launchPersistentContext(profile, {
-  executablePath: opts.chromium, headless: true, viewport: { width: 540, height: 960 },
+  executablePath: opts.chromium, headless: true, viewport: { width: 540, height: 960 }, hasTouch: true,
   args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist', '--autoplay-policy=no-user-gesture-required'],
 });
 const page = browser.pages()[0] ?? await browser.newPage();
@@ -147,16 +147,23 @@ async function visit(name, args, fetch, during) {
 try {
   // 1. First launch: agree, then the lobby, pictured while the game runs (a page whose game has
   // ended shows nothing).
-  let lobbyShot = false;
-  const first = await visit('first-launch', '--seed 1 --seconds 5 --script /fetched/agree.json', 'agree.json', async () => {
-    if (await waitForLog(/stage 1 .*in the lobby/, 30000)) {
+  // The popup's button is tapped as a player's finger does: a browser touch on the canvas, which
+  // SDL turns into finger events (the I AGREE button is 653 pixels from the top at 540x960).
+  let lobbyShot = false, tapped = false;
+  const first = await visit('first-launch', '--seed 1 --seconds 7', null, async () => {
+    if (await waitForLog(/every manager is ready/, 60000)) {
+      await page.waitForTimeout(2500);  // the popup takes taps once it has opened
+      await page.touchscreen.tap(270, 653);
+      tapped = true;
+    }
+    if (tapped && await waitForLog(/stage 1 .*in the lobby/, 30000)) {
       await page.waitForTimeout(800);  // the popup's closing and the lobby's opening
       await page.screenshot({ path: path.join(opts.out, 'lobby.png') });
       lobbyShot = true;
     }
   });
   if (first) {
-    check(first.waitingForAgreement === false, 'first launch: the agreement was accepted');
+    check(first.waitingForAgreement === false, 'first launch: a touch on I AGREE accepted the agreement');
     check(lobbyShot, 'first launch: the lobby of stage 1 opened (pictured as lobby.png)');
   }
 
@@ -176,7 +183,7 @@ try {
   }
 
   // 3. Stage 1 with the solver's touches, pictured in flight and compared at the end. The page is
-  // pictured every few tenths of a second; the flight's picture is the one taken a second before
+  // pictured every few tenths of a second; the flight's picture is the one taken 1.6 s before
   // the game says the stage is cleared (its flight lasts about two seconds).
   const shots = [];
   let running = true;
@@ -204,7 +211,7 @@ try {
     check(attempt.result === native.result && Math.abs((attempt.flightTime ?? 0) - (native.flightTime ?? 0)) < 0.25,
       `stage 1: the same outcome as the native run (native: ${native.result}, ${native.flightTime} s of flight)`);
     if (cleared >= 0 && shots.length) {
-      const at = logTimes[cleared] - 1000;
+      const at = logTimes[cleared] - 1600;
       const best = shots.reduce((a, b) => (Math.abs(b.at - at) < Math.abs(a.at - at) ? b : a));
       fs.writeFileSync(path.join(opts.out, 'flight.png'), best.png);
     }
