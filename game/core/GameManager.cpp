@@ -364,6 +364,8 @@ void GameManager::Result(bool goal) {
         UIManager::instance()->SetUIStep(GameStep::Result, {false});
     }
     LogStageEvent(GameStep::Result, goal);
+    // The stage's events are kept now: a kill from here on loses at most the next stage's.
+    engine::EventLog::Flush();
 }
 
 void GameManager::ReportAttempt(bool goal) {

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/base/Settings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/scene/PrefabLoader.h"
+#include "engine/services/AppEvents.h"
+#include "engine/services/EventLog.h"
 #include "engine/storage/Preferences.h"
 #include "game/core/GameManager.h"
 #include "game/data/save/UserDataManager.h"
@@ -66,7 +70,7 @@ TEST(Startup, EveryManagerReportsInOrderAndTheLobbyFollowsAnEarlierAgreement) {
     EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
     EXPECT_TRUE(AdMediationBridge::instance()->bannerShown());
     EXPECT_TRUE(VKBannerAds::instance()->bannerShown());
-    // 0.5 s before the chain, 0.5 s before the gate, plus the app-events service's own start.
+    // 0.5 s before the chain and 0.5 s before the gate (the app-events service answers at once).
     EXPECT_GE(t, 1.0f);
     EXPECT_LT(t, 1.5f);
     EXPECT_TRUE(gm->gameObject()->dontDestroyOnLoad());
@@ -89,7 +93,7 @@ TEST(Startup, AFirstLaunchWaitsAtTheAgreementAndStartsAtStageOne) {
 }
 
 TEST(Startup, TheTwoWaitsAreTheScenesToSet) {
-    // The lobby of a returning player comes after both waits and the app-events service's start.
+    // The lobby of a returning player comes after both waits.
     const struct {
         float loadDelay, agreementDelay;
     } cases[] = {{0.5f, 0.5f}, {0.2f, 0.1f}, {1.0f, 0.0f}};
@@ -100,25 +104,57 @@ TEST(Startup, TheTwoWaitsAreTheScenesToSet) {
         GameManager* gm = g.Start();
         gm->loadDelay = c.loadDelay;
         gm->agreementDelay = c.agreementDelay;
-        const float appEvents = AppEventsInit::instance()->initDelay;
         float t =
             g.RunUntil([] { return UIManager::instance()->currentStep() == GameStep::Lobby; });
         EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
-        EXPECT_NEAR(t, c.loadDelay + c.agreementDelay + appEvents, 3 / 60.0f);
+        EXPECT_NEAR(t, c.loadDelay + c.agreementDelay, 3 / 60.0f);
     }
 }
 
-TEST(Startup, AnAppEventsServiceThatNeverAnswersTimesOut) {
-    Game g;
-    SaveBefore([](UserDataStore& s) { s.SetAgreement(true); });
-    AppEventsInit* events = AppEventsInit::instance();
-    events->initDelay = 1000;  // never answers in this run
-    events->initTimeout = 2;
-    GameManager* gm = g.Start();
-    float t = g.RunUntil([gm] { return gm->loadCompleted(); });
-    EXPECT_TRUE(gm->loadCompleted());
-    EXPECT_NEAR(t, 0.5f + 2.0f, 0.05f);
-    EXPECT_EQ(gm->loadReports().size(), kChain.size()) << "each manager counted once";
+TEST(Startup, TheAppEventsServiceNeverHoldsUpTheLoadChain) {
+    // The service answers late, fails, or never answers: the chain completes at the answer or at
+    // the time-out, each manager counted once, and events are only sent by a service that is up.
+    enum class Answer { Late, Fails, Never };
+    const struct {
+        Answer answer;
+        float completesAt;  ///< seconds after the start
+        bool eventsSent;
+    } cases[] = {{Answer::Late, 0.5f + 1.0f, true},
+                 {Answer::Fails, 0.5f + 1.0f, false},
+                 {Answer::Never, 0.5f + 2.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        std::vector<std::string> sent;  // outlives the runtime that reports into it
+        Game g;
+        SaveBefore([](UserDataStore& s) { s.SetAgreement(true); });
+        auto owned = std::make_unique<AppEventsDouble>();
+        AppEventsDouble* service = owned.get();
+        AppEvents::Install(std::move(owned));
+        EventLog::SetFileOutput(false);
+        EventLog::SetListener([&](std::string_view channel, const nlohmann::json& record) {
+            if (channel == EventChannel::AppEvents) sent.push_back(record.value("event", ""));
+        });
+        AppEventsInit::instance()->initTimeout = 2;
+        GameManager* gm = g.Start();
+        g.RunUntil([] { return false; }, 1.5f);
+        EXPECT_EQ(service->initCalls(), 1);
+        if (c.answer != Answer::Never) EXPECT_TRUE(service->Answer(c.answer == Answer::Late));
+        const float t = 1.5f + g.RunUntil([gm] { return gm->loadCompleted(); });
+        EXPECT_TRUE(gm->loadCompleted());
+        EXPECT_NEAR(t, c.completesAt, 0.05f);
+        EXPECT_EQ(gm->loadReports().size(), kChain.size()) << "each manager counted once";
+        // The lobby's stage event reaches only a service that is up.
+        g.RunUntil([] { return UIManager::instance()->currentStep() == GameStep::Lobby; });
+        ASSERT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
+        const auto sentAny = [&](const char* name) {
+            return std::find(sent.begin(), sent.end(), name) != sent.end();
+        };
+        EXPECT_EQ(sentAny("activateApp"), c.eventsSent);
+        EXPECT_EQ(sentAny("StageRecord2"), c.eventsSent);
+        // An answer after the time-out reports nothing more.
+        if (c.answer == Answer::Never) EXPECT_TRUE(service->Answer(true));
+        EXPECT_EQ(gm->loadReports().size(), kChain.size());
+    }
 }
 
 TEST(Startup, DelayDoesNotRunTheActionOfADestroyedOwner) {

@@ -1,0 +1,102 @@
+// The analytics and attribution events of stage 1 played headless, compared with the expected
+// lines under tests/events/data: a clear and NEXT to stage 2; a failure retried with a video
+// watched to its end; a failure whose retry video was closed early (the video is reported, the
+// retry is not). Only the catalogue's fields are compared (channel, service, event, name,
+// parameters); the ad mediation's own log is not part of it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/services/AdMediationBridge.h"
+#include "tests/game_stage/GameRun.h"
+
+namespace {
+
+using namespace game_test;
+using engine::Vector2;
+
+/// Where stage 1's controls and throws are on the 540 x 960 screen.
+constexpr Vector2 kPlay{270, 480};
+constexpr Vector2 kResultNext{270, 330};
+constexpr Vector2 kResultRetry{270, 435};
+constexpr Vector2 kAimFrom{200, 400};
+constexpr Vector2 kIntoTheToilet{250, 500};
+constexpr Vector2 kOntoTheGrass{220, 460};
+
+/// Rewarded videos closed before their end: no reward.
+class ClosedEarlyAds final : public AdProvider {
+public:
+    void ShowInterstitial(std::function<void(int)> finish) override { finish(1); }
+    void ShowRewardVideo(std::function<void(int)> callback) override { callback(0); }
+};
+
+/// The catalogue's fields of a line.
+nlohmann::json CatalogueFields(const nlohmann::json& record) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const char* key : {"channel", "service", "event", "name", "parameters"})
+        if (record.contains(key)) out[key] = record[key];
+    return out;
+}
+
+std::vector<nlohmann::json> Expected(const std::string& name) {
+    std::ifstream in(std::string(RAGSWING_SOURCE_DIR) + "/tests/events/data/" + name);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+class EventCatalogue : public testing::Test {
+protected:
+    static void SetUpTestSuite() { GameRun::PrepareProcess(); }
+
+    static void PlayAndThrow(GameRun& g, Vector2 to) {
+        ASSERT_TRUE(g.loaded);
+        ASSERT_TRUE(g.RunUntilStep(GameStep::Lobby, 5));
+        g.TapNow(kPlay.x, kPlay.y);
+        ASSERT_TRUE(g.RunUntilStep(GameStep::FlyReady, 2));
+        g.DragNow(kAimFrom, to);
+        ASSERT_TRUE(g.RunUntil([&] { return !g.attempts().empty(); }, 15));
+        ASSERT_TRUE(g.RunUntilStep(GameStep::Result, 3));
+    }
+    static std::vector<nlohmann::json> Sent(const GameRun& g) {
+        std::vector<nlohmann::json> sent;
+        for (const nlohmann::json& r : g.records)
+            if (r["channel"] != "ads") sent.push_back(CatalogueFields(r));
+        return sent;
+    }
+};
+
+TEST_F(EventCatalogue, AClearedStageAndNextSendTheStageSteps) {
+    GameRun g;
+    PlayAndThrow(g, kIntoTheToilet);
+    g.TapNow(kResultNext.x, kResultNext.y);
+    ASSERT_TRUE(
+        g.RunUntil([&] { return g.ui()->currentPopup() == PopupType::CharacterReward; }, 1));
+    g.TapNow(kResultNext.x, kResultNext.y);
+    ASSERT_TRUE(g.RunUntilStep(GameStep::Lobby, 2));
+    EXPECT_EQ(nlohmann::json(Sent(g)).dump(1), nlohmann::json(Expected("cleared.jsonl")).dump(1));
+}
+
+TEST_F(EventCatalogue, AFailedStageRetriedOnlyWhenTheVideoPaid) {
+    const struct {
+        const char* expected;
+        std::shared_ptr<AdProvider> ads;
+    } cases[] = {{"failed-retried.jsonl", std::make_shared<PayingAds>()},
+                 {"failed-video-closed.jsonl", std::make_shared<ClosedEarlyAds>()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        GameRun g;
+        AdMediationBridge::instance()->provider = c.ads;
+        PlayAndThrow(g, kOntoTheGrass);
+        g.TapNow(kResultRetry.x, kResultRetry.y);
+        g.RunFor(2);
+        EXPECT_EQ(nlohmann::json(Sent(g)).dump(1), nlohmann::json(Expected(c.expected)).dump(1));
+    }
+}
+
+}  // namespace
