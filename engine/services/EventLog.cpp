@@ -148,8 +148,8 @@ bool EventLogState::WriteFile(Pending& p) {
     while (written < p.lines.size()) {
         // A chunk of whole lines that fits the cap (a lone line longer than the cap still goes,
         // alone, into a fresh file).
-        std::string chunk;
-        if (!EndsWithLineBreak(p.file, size)) chunk = "\n";  // closes a line torn by a kill
+        // A line break first closes a line torn by a kill.
+        std::string chunk(EndsWithLineBreak(p.file, size) ? 0 : 1, '\n');
         size_t end = written;
         while (end < p.lines.size() &&
                (size + chunk.size() + p.lines[end].size() <= limits.maxFileBytes ||
@@ -247,7 +247,13 @@ void EventLog::Append(std::string_view channel, nlohmann::json record) {
     auto it = std::find_if(s.pending.begin(), s.pending.end(),
                            [&](const Pending& p) { return p.file == file; });
     if (it == s.pending.end()) it = s.pending.insert(s.pending.end(), Pending{file, {}});
-    std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Written in the order a reader looks for them: when, which run, what, then the rest.
+    nlohmann::ordered_json ordered;
+    for (const char* key : {"time", "session", "seq", "channel", "event", "parameters"})
+        if (const auto found = record.find(key); found != record.end()) ordered[key] = *found;
+    for (const auto& [key, value] : record.items())
+        if (!ordered.contains(key)) ordered[key] = value;
+    std::string line = ordered.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     line += '\n';
     s.bufferedBytes += line.size();
     it->lines.push_back(std::move(line));

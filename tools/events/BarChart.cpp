@@ -119,14 +119,15 @@ bool WriteBarChart(const Funnel& funnel, const std::filesystem::path& file, std:
         return false;
     }
     const int groups = std::max<int>(1, static_cast<int>(funnel.stages.size()));
-    // Groups as wide as readable value labels need, narrower for many stages.
     const int left = 64, right = 24, top = 96, bottom = 56;
-    const int group = std::clamp((engine::kMaxImageSide - left - right) / groups, 30, 132);
-    const int width = std::max(760, left + right + groups * group);
+    // Groups share the plot's width: wide charts for many stages, bars of at most 28 pixels.
+    const int minGroup = 48;
+    const int width = std::clamp(left + right + groups * minGroup, 760, engine::kMaxImageSide);
     const int height = 520;
     const int plotHeight = height - top - bottom;
-    const int barWidth = std::max(3, (group - 12) / static_cast<int>(kSeries.size()));
-
+    const int group = (width - left - right) / groups;
+    const int bars = static_cast<int>(kSeries.size());
+    const int barWidth = std::clamp(group * 3 / 4 / bars, 2, 28);
     Canvas canvas(width, height, font);
     int maxValue = 1;
     for (const auto& [no, s] : funnel.stages)
@@ -136,8 +137,8 @@ bool WriteBarChart(const Funnel& funnel, const std::filesystem::path& file, std:
     const auto yOf = [&](int value) { return top + plotHeight - value * plotHeight / scaleTop; };
 
     const StageFunnel total = funnel.Total();
-    canvas.Text(fmt::format("Funnel per stage: {} attempts, {} clears, {} retries", total.attempts,
-                            total.clears, total.retries),
+    canvas.Text(fmt::format("Funnel per stage (all stages: attempts {}, clears {}, retries {})",
+                            total.attempts, total.clears, total.retries),
                 left, 30, 20, kInk);
     // The legend, in one row under the title.
     int x = left;
@@ -155,7 +156,7 @@ bool WriteBarChart(const Funnel& funnel, const std::filesystem::path& file, std:
     }
     int g = 0;
     for (const auto& [no, s] : funnel.stages) {
-        const int groupLeft = left + g * group + 6;
+        const int groupLeft = left + g * group + (group - bars * barWidth) / 2;
         for (size_t i = 0; i < kSeries.size(); ++i) {
             const int value = s.*kSeries[i].value;
             const int barLeft = groupLeft + static_cast<int>(i) * barWidth;
@@ -164,8 +165,11 @@ bool WriteBarChart(const Funnel& funnel, const std::filesystem::path& file, std:
             if (value > 0 && barWidth >= 12)
                 canvas.Text(std::to_string(value), barLeft + barWidth / 2, y - 4, 11, kInk, true);
         }
-        canvas.Text(fmt::format("stage {}", no), groupLeft + group / 2 - 6,
-                    top + plotHeight + 22, 14, kInk, true);
+        // Many narrow groups: every label would overlap, so only some are written.
+        const int labelEvery = std::max(1, 64 / group);
+        if (g % labelEvery == 0)
+            canvas.Text(group >= 64 ? fmt::format("stage {}", no) : std::to_string(no),
+                        left + g * group + group / 2, top + plotHeight + 22, 14, kInk, true);
         ++g;
     }
     if (funnel.stages.empty())
