@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
+#include "engine/services/EventFiles.h"
 #include "game/services/AdMediationBridge.h"
+#include "game/services/AppEventsInit.h"
+#include "tests/base/TestDir.h"
 #include "tests/game_stage/GameRun.h"
 
 namespace {
@@ -96,6 +100,33 @@ TEST_F(EventCatalogue, AFailedStageRetriedOnlyWhenTheVideoPaid) {
         g.TapNow(kResultRetry.x, kResultRetry.y);
         g.RunFor(2);
         EXPECT_EQ(nlohmann::json(Sent(g)).dump(1), nlohmann::json(Expected(c.expected)).dump(1));
+    }
+}
+
+TEST(EventFlush, PauseAndQuitWriteTheBufferedEvents) {
+    const struct {
+        const char* when;
+        std::function<void()> notify;
+    } cases[] = {{"pause", [] { engine::Application::NotifyPause(true); }},
+                 {"quit", [] { engine::Application::NotifyQuitting(); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        engine::test::TestDir dir;
+        engine::Paths::SetDataDir(dir.path());
+        {
+            engine::Runtime runtime;
+            AppEventsInit* events = AppEventsInit::instance();
+            events->Load([] {});
+            runtime.Tick(1 / 60.0f);
+            events->LogEvent("StageRecord2", std::nullopt, {{"StageNo", "4"}});
+            ASSERT_TRUE(engine::ReadEventFolder(engine::EventLog::Folder()).empty());
+            c.notify();
+            const auto written = engine::ReadEventFolder(engine::EventLog::Folder());
+            ASSERT_FALSE(written.empty());
+            EXPECT_EQ(written.back().record["event"], "StageRecord2");
+            EXPECT_EQ(engine::EventLog::BufferedLines(), 0u);
+        }
+        engine::Paths::SetDataDir({});
     }
 }
 
