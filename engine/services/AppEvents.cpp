@@ -15,30 +15,24 @@ struct AppEventsState {
     std::unique_ptr<AppEventsService> service;
 };
 
-/// The line both services write for an event: its name, its parameters and the value to sum
-/// when there is one.
-void WriteEvent(std::string_view name, std::optional<float> valueToSum,
-                const AppEventsService::Parameters& parameters) {
+}  // namespace
+
+void LineAppEvents::ActivateApp() {
+    if (initialized_) EventLog::Append(EventChannel::AppEvents, {{"event", "activateApp"}});
+}
+
+void LineAppEvents::LogAppEvent(std::string_view name, std::optional<float> valueToSum,
+                                const Parameters& parameters) {
+    if (!initialized_) return;
     nlohmann::json record = {{"event", name}, {"parameters", parameters}};
     if (valueToSum) record["valueToSum"] = *valueToSum;
     EventLog::Append(EventChannel::AppEvents, std::move(record));
 }
 
-}  // namespace
-
 void LocalAppEvents::Init(std::function<void()> onInitComplete,
                           std::function<void(bool)> /*onHideUnity*/) {
     initialized_ = true;
     if (onInitComplete) onInitComplete();
-}
-
-void LocalAppEvents::ActivateApp() {
-    if (initialized_) EventLog::Append(EventChannel::AppEvents, {{"event", "activateApp"}});
-}
-
-void LocalAppEvents::LogAppEvent(std::string_view name, std::optional<float> valueToSum,
-                                 const Parameters& parameters) {
-    if (initialized_) WriteEvent(name, valueToSum, parameters);
 }
 
 void AppEventsDouble::Init(std::function<void()> onInitComplete,
@@ -53,15 +47,6 @@ bool AppEventsDouble::Answer(bool success) {
     initialized_ = success;
     pending();
     return true;
-}
-
-void AppEventsDouble::ActivateApp() {
-    if (initialized_) EventLog::Append(EventChannel::AppEvents, {{"event", "activateApp"}});
-}
-
-void AppEventsDouble::LogAppEvent(std::string_view name, std::optional<float> valueToSum,
-                                  const Parameters& parameters) {
-    if (initialized_) WriteEvent(name, valueToSum, parameters);
 }
 
 AppEventsService& AppEvents::Get() {

@@ -37,31 +37,32 @@ public:
                              const Parameters& parameters) = 0;
 };
 
-/// The desktop service: lines of the "appevents" channel. Its initialisation succeeds at once.
-class LocalAppEvents final : public AppEventsService {
+/// What the desktop service and the test double share: events become lines of the "appevents"
+/// channel once the service is initialised.
+class LineAppEvents : public AppEventsService {
 public:
     bool IsInitialized() const override { return initialized_; }
-    void Init(std::function<void()> onInitComplete,
-              std::function<void(bool hidden)> onHideUnity) override;
     void ActivateApp() override;
     void LogAppEvent(std::string_view name, std::optional<float> valueToSum,
                      const Parameters& parameters) override;
 
-private:
+protected:
     bool initialized_ = false;
+};
+
+/// The desktop service. Its initialisation succeeds at once.
+class LocalAppEvents final : public LineAppEvents {
+public:
+    void Init(std::function<void()> onInitComplete,
+              std::function<void(bool hidden)> onHideUnity) override;
 };
 
 /// The test double: Init waits until the test calls Answer (or never); events are written like
 /// the desktop service's, so listeners and files see them.
-class AppEventsDouble final : public AppEventsService {
+class AppEventsDouble final : public LineAppEvents {
 public:
-    bool IsInitialized() const override { return initialized_; }
     void Init(std::function<void()> onInitComplete,
               std::function<void(bool hidden)> onHideUnity) override;
-    void ActivateApp() override;
-    void LogAppEvent(std::string_view name, std::optional<float> valueToSum,
-                     const Parameters& parameters) override;
-
     /// Ends a pending initialisation: `success` says whether the service is then initialised.
     /// False when no initialisation was pending.
     bool Answer(bool success);
@@ -69,7 +70,6 @@ public:
     int initCalls() const { return initCalls_; }
 
 private:
-    bool initialized_ = false;
     int initCalls_ = 0;
     std::function<void()> pending_;
 };

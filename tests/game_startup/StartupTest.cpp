@@ -138,7 +138,9 @@ TEST(Startup, TheAppEventsServiceNeverHoldsUpTheLoadChain) {
         GameManager* gm = g.Start();
         g.RunUntil([] { return false; }, 1.5f);
         EXPECT_EQ(service->initCalls(), 1);
-        if (c.answer != Answer::Never) EXPECT_TRUE(service->Answer(c.answer == Answer::Late));
+        if (c.answer != Answer::Never) {
+            EXPECT_TRUE(service->Answer(c.answer == Answer::Late));
+        }
         const float t = 1.5f + g.RunUntil([gm] { return gm->loadCompleted(); });
         EXPECT_TRUE(gm->loadCompleted());
         EXPECT_NEAR(t, c.completesAt, 0.05f);
@@ -152,7 +154,9 @@ TEST(Startup, TheAppEventsServiceNeverHoldsUpTheLoadChain) {
         EXPECT_EQ(sentAny("activateApp"), c.eventsSent);
         EXPECT_EQ(sentAny("StageRecord2"), c.eventsSent);
         // An answer after the time-out reports nothing more.
-        if (c.answer == Answer::Never) EXPECT_TRUE(service->Answer(true));
+        if (c.answer == Answer::Never) {
+            EXPECT_TRUE(service->Answer(true));
+        }
         EXPECT_EQ(gm->loadReports().size(), kChain.size());
     }
 }
