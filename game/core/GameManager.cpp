@@ -246,6 +246,8 @@ int GameManager::TableStageNo(int stageNo, int maxStageCount) {
 }
 
 void GameManager::LoadStage() {
+    // The last stage's events after its result (its rewards' videos, the interstitial) are kept.
+    engine::EventLog::Flush();
     InputManager::instance()->ClearAllListener();
     // The old stage's camera glide and follow end with it: neither may carry on over the new one.
     StopCamera();
