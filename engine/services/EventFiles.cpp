@@ -7,6 +7,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -66,6 +67,16 @@ std::vector<fs::path> EventFilesOf(const fs::path& folder) {
 
 std::vector<nlohmann::json> ReadEventFile(const fs::path& file) {
     std::vector<nlohmann::json> records;
+    // The service caps its files far below this; anything larger was not written by it.
+    constexpr std::uintmax_t kMaxFileBytes = 256u * 1024 * 1024;
+    std::error_code ec;
+    if (const std::uintmax_t size = fs::file_size(file, ec); !ec && size > kMaxFileBytes) {
+        Log::Warning("analytics: {} holds {} bytes, more than an event file may; skipped",
+                     file.string(), size);
+        return records;
+    }
+    // Event lines are flat: a name, a few parameters.
+    const JsonReadOptions flat{.comments = false, .maxDepth = 16};
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         Log::Warning("analytics: cannot read {}", file.string());
@@ -74,13 +85,14 @@ std::vector<nlohmann::json> ReadEventFile(const fs::path& file) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.empty()) continue;  // the break that closed a torn line, or a blank line
-        nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-        if (!record.is_object()) {
+        JsonError error;
+        std::optional<nlohmann::json> parsed = ParseJson(line, error, flat);
+        if (!parsed || !parsed->is_object()) {
             Log::Warning("analytics: {} line {}: not a whole event (cut short by a kill?); skipped",
                          file.string(), number);
             continue;
         }
-        records.push_back(std::move(record));
+        records.push_back(std::move(*parsed));
     }
     return records;
 }

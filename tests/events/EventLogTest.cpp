@@ -178,6 +178,25 @@ TEST_F(EventLogTest, LinesThatCannotBeWrittenWaitForTheNextFlush) {
     EXPECT_EQ(Sent(), (std::vector<int>{1, 2}));
 }
 
+TEST_F(EventLogTest, EveryUnreadableLineIsSkippedWithOneLogLine) {
+    const std::string bad[] = {
+        R"({"event":"E","param)",                            // torn
+        std::string(100000, '[') + std::string(100000, ']'),  // nested past any event
+        R"([1, 2])",                                         // not an object
+        std::string("\xff\xfe\x00garbage", 10),                // not text
+        R"({"event":"E","parameters":{"i":"9"}}{"event")",  // a line with more glued on
+    };
+    fs::create_directories(EventLog::Folder());
+    std::ofstream out(EventLog::FileOf(EventChannel::AppEvents, now), std::ios::binary);
+    int i = 0;
+    for (const std::string& line : bad)
+        out << R"({"event":"E","parameters":{"i":")" << ++i << "\"}}\n" << line << "\n";
+    out.close();
+    test::LogCapture capture(LogLevel::Warning);
+    EXPECT_EQ(Sent(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(capture.Entries().size(), std::size(bad)) << capture.AllText();
+}
+
 TEST(EventFileNames, OnlyTheServicesFilesAreRead) {
     const struct {
         const char* name;
