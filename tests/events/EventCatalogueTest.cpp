@@ -1,12 +1,11 @@
 // The analytics and attribution events of stage 1 played headless, compared with the expected
 // lines under tests/events/data: a clear and NEXT to stage 2; a failure retried with a video
 // watched to its end; a failure whose retry video was closed early (the video is reported, the
-// retry is not). Only the catalogue's fields are compared (channel, service, event, name,
-// parameters); the ad mediation's own log is not part of it.
+// retry is not). Only the catalogue's fields are compared (CatalogueLines.h); the ad mediation's
+// own log is not part of the catalogue. Pause and quit write what is buffered.
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +15,14 @@
 #include "game/services/AdMediationBridge.h"
 #include "game/services/AppEventsInit.h"
 #include "tests/base/TestDir.h"
+#include "tests/events/CatalogueLines.h"
 #include "tests/game_stage/GameRun.h"
 
 namespace {
 
 using namespace game_test;
+using events_test::CatalogueFields;
+using events_test::ExpectedLines;
 using engine::Vector2;
 
 /// Where stage 1's controls and throws are on the 540 x 960 screen.
@@ -37,22 +39,6 @@ public:
     void ShowInterstitial(std::function<void(int)> finish) override { finish(1); }
     void ShowRewardVideo(std::function<void(int)> callback) override { callback(0); }
 };
-
-/// The catalogue's fields of a line.
-nlohmann::json CatalogueFields(const nlohmann::json& record) {
-    nlohmann::json out = nlohmann::json::object();
-    for (const char* key : {"channel", "service", "event", "name", "parameters"})
-        if (record.contains(key)) out[key] = record[key];
-    return out;
-}
-
-std::vector<nlohmann::json> Expected(const std::string& name) {
-    std::ifstream in(std::string(RAGSWING_SOURCE_DIR) + "/tests/events/data/" + name);
-    std::vector<nlohmann::json> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-}
 
 class EventCatalogue : public testing::Test {
 protected:
@@ -83,7 +69,7 @@ TEST_F(EventCatalogue, AClearedStageAndNextSendTheStageSteps) {
         g.RunUntil([&] { return g.ui()->currentPopup() == PopupType::CharacterReward; }, 1));
     g.TapNow(kResultNext.x, kResultNext.y);
     ASSERT_TRUE(g.RunUntilStep(GameStep::Lobby, 2));
-    EXPECT_EQ(nlohmann::json(Sent(g)).dump(1), nlohmann::json(Expected("cleared.jsonl")).dump(1));
+    EXPECT_EQ(nlohmann::json(Sent(g)).dump(1), nlohmann::json(ExpectedLines("cleared.jsonl")).dump(1));
 }
 
 TEST_F(EventCatalogue, AFailedStageRetriedOnlyWhenTheVideoPaid) {
@@ -99,7 +85,7 @@ TEST_F(EventCatalogue, AFailedStageRetriedOnlyWhenTheVideoPaid) {
         PlayAndThrow(g, kOntoTheGrass);
         g.TapNow(kResultRetry.x, kResultRetry.y);
         g.RunFor(2);
-        EXPECT_EQ(nlohmann::json(Sent(g)).dump(1), nlohmann::json(Expected(c.expected)).dump(1));
+        EXPECT_EQ(nlohmann::json(Sent(g)).dump(1), nlohmann::json(ExpectedLines(c.expected)).dump(1));
     }
 }
 

@@ -24,6 +24,7 @@
 #include "game/data/save/UserDataStore.h"
 #include "tests/base/LogCapture.h"
 #include "tests/base/TestDir.h"
+#include "tests/events/CatalogueLines.h"
 
 extern char** environ;
 
@@ -80,21 +81,13 @@ protected:
         engine::test::LogCapture capture(engine::LogLevel::Warning);
         std::vector<nlohmann::json> out;
         for (const engine::EventRecord& e : engine::ReadEventFolder(data_ / "analytics")) {
-            if (e.channel == "ads") continue;
-            nlohmann::json fields = nlohmann::json::object();
-            for (const char* key : {"channel", "service", "event", "name", "parameters"})
-                if (e.record.contains(key)) fields[key] = e.record[key];
-            out.push_back(fields);
+            if (e.channel != "ads") out.push_back(events_test::CatalogueFields(e.record));
         }
         clean = capture.Entries().empty();
         return out;
     }
     static std::vector<nlohmann::json> Expected() {
-        std::ifstream in(std::string(RAGSWING_SOURCE_DIR) + "/tests/events/data/cleared.jsonl");
-        std::vector<nlohmann::json> lines;
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
-        return lines;
+        return events_test::ExpectedLines("cleared.jsonl");
     }
     /// Whether any file of the folder holds `text` yet.
     bool Written(const std::string& text) const {
