@@ -13,8 +13,9 @@
 // written), "analytics" (the engine's own custom events), and any other a service names (the ad
 // mediation's log, "ads").
 //
-// Writes are buffered in memory and flushed when the game says a stage ended, on pause, on quit
-// and when the buffer grows past its limit; the runtime's end flushes what is left. A kill
+// Writes are buffered in memory and flushed when the game says so (at each stage's result and
+// when the next stage loads), on pause, on quit and when the buffer grows past its limit; the
+// runtime's end flushes what is left. A kill
 // therefore loses at most what came after the last flush. A flush appends whole lines; a file
 // that ends in a line torn by an earlier kill gets a line break first, so the torn piece stays a
 // line of its own (readers skip it) and never spoils the new line.
