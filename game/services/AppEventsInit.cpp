@@ -8,7 +8,7 @@
 RAGSWING_REGISTER_COMPONENT(AppEventsInit)
 
 void AppEventsInit::Reflect(engine::TypeBuilder<AppEventsInit>& t) {
-    t.Field("initTimeout", &AppEventsInit::initTimeout);
+    t.Field("initTimeout", &AppEventsInit::initTimeout).Field("initDelay", &AppEventsInit::initDelay);
 }
 
 bool AppEventsInit::isInitialized() const {
@@ -32,12 +32,14 @@ void AppEventsInit::Load(std::function<void()> action) {
             initTimeout);
         Report();
     });
-    engine::Ref<AppEventsInit> self(this);
-    service.Init(
-        [self] {
-            if (self) self->InitComplete();
-        },
-        [](bool /*hidden*/) {});
+    Delay(initDelay, [this] {
+        engine::Ref<AppEventsInit> self(this);
+        engine::AppEvents::Get().Init(
+            [self] {
+                if (self) self->InitComplete();
+            },
+            [](bool /*hidden*/) {});
+    });
 }
 
 void AppEventsInit::InitComplete() {

@@ -17,6 +17,10 @@ class AppEventsInit : public SceneSingleton<AppEventsInit> {
 public:
     /// Seconds the load chain waits for the service before going on without it.
     float initTimeout = 5.0f;
+    /// Seconds before the service is started: a phone SDK answers after a network round trip and
+    /// the desktop service at once, so the desktop build keeps that wait (start-up then takes as
+    /// long as the touch scripts recorded and solved on it expect).
+    float initDelay = 0.1f;
 
     void Load(std::function<void()> action) override;
     /// Sends an app event when the service is initialised; otherwise does nothing.

@@ -103,7 +103,8 @@ TEST(EventFlush, PauseAndQuitWriteTheBufferedEvents) {
             engine::Runtime runtime;
             AppEventsInit* events = AppEventsInit::instance();
             events->Load([] {});
-            runtime.Tick(1 / 60.0f);
+            for (int frame = 0; frame < 15; ++frame) runtime.Tick(1 / 60.0f);  // its start-up
+            ASSERT_TRUE(events->isInitialized());
             events->LogEvent("StageRecord2", std::nullopt, {{"StageNo", "4"}});
             ASSERT_TRUE(engine::ReadEventFolder(engine::EventLog::Folder()).empty());
             c.notify();

@@ -70,7 +70,7 @@ TEST(Startup, EveryManagerReportsInOrderAndTheLobbyFollowsAnEarlierAgreement) {
     EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
     EXPECT_TRUE(AdMediationBridge::instance()->bannerShown());
     EXPECT_TRUE(VKBannerAds::instance()->bannerShown());
-    // 0.5 s before the chain and 0.5 s before the gate (the app-events service answers at once).
+    // 0.5 s before the chain, 0.5 s before the gate, plus the app-events service's own start.
     EXPECT_GE(t, 1.0f);
     EXPECT_LT(t, 1.5f);
     EXPECT_TRUE(gm->gameObject()->dontDestroyOnLoad());
@@ -93,7 +93,7 @@ TEST(Startup, AFirstLaunchWaitsAtTheAgreementAndStartsAtStageOne) {
 }
 
 TEST(Startup, TheTwoWaitsAreTheScenesToSet) {
-    // The lobby of a returning player comes after both waits.
+    // The lobby of a returning player comes after both waits and the app-events service's start.
     const struct {
         float loadDelay, agreementDelay;
     } cases[] = {{0.5f, 0.5f}, {0.2f, 0.1f}, {1.0f, 0.0f}};
@@ -104,10 +104,11 @@ TEST(Startup, TheTwoWaitsAreTheScenesToSet) {
         GameManager* gm = g.Start();
         gm->loadDelay = c.loadDelay;
         gm->agreementDelay = c.agreementDelay;
+        const float appEvents = AppEventsInit::instance()->initDelay;
         float t =
             g.RunUntil([] { return UIManager::instance()->currentStep() == GameStep::Lobby; });
         EXPECT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
-        EXPECT_NEAR(t, c.loadDelay + c.agreementDelay, 3 / 60.0f);
+        EXPECT_NEAR(t, c.loadDelay + c.agreementDelay + appEvents, 3 / 60.0f);
     }
 }
 
