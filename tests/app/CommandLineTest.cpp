@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/app/ChannelLines.h"
 #include "tests/base/RunCommand.h"
 #include "tests/base/TestDir.h"
 
@@ -108,6 +109,34 @@ TEST_F(CommandLineTest, AHeadlessRunStopsAtItsLimitAndReportsHowItEnded) {
         EXPECT_EQ(r.value("end", ""), c.end) << c.limits;
         EXPECT_EQ(r.value("frames", -1L), c.frames) << c.limits;
         EXPECT_EQ(r.value("mode", ""), "headless") << c.limits;
+    }
+}
+
+TEST_F(CommandLineTest, OfflineByOptionOrSettingTheAdsLoadNothing) {
+    const struct {
+        const char* name;
+        std::string prefix, args;
+        bool online;
+    } cases[] = {
+        {"online", "", "", true},
+        {"--offline", "", "--offline", false},
+        {"the offline setting", "RAGSWING_OFFLINE=true ", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / c.name;
+        const CommandRun run = engine::test::RunCommand(
+            c.prefix + std::string(RAGSWING_BINARY_DIR) + "/bin/ragswing --headless --seconds 2 " +
+            c.args + " --data-dir " + Quoted(data.string()) + " < /dev/null");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        // The ad bridge's record of what the ad service answered.
+        int loaded = 0, offline = 0;
+        for (const nlohmann::json& record : app_test::ChannelLines(data, "ads")) {
+            if (record.value("event", "") == "loaded") ++loaded;
+            if (record.value("errorCode", 0) == -1009) ++offline;
+        }
+        EXPECT_EQ(loaded > 0, c.online);
+        EXPECT_EQ(offline > 0, !c.online);
     }
 }
 

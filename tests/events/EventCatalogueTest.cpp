@@ -12,7 +12,6 @@
 
 #include "engine/core/Application.h"
 #include "engine/services/EventFiles.h"
-#include "game/services/AdMediationBridge.h"
 #include "game/services/AppEventsInit.h"
 #include "tests/base/TestDir.h"
 #include "tests/events/CatalogueLines.h"
@@ -32,13 +31,6 @@ constexpr Vector2 kResultRetry{270, 435};
 constexpr Vector2 kAimFrom{200, 400};
 constexpr Vector2 kIntoTheToilet{250, 500};
 constexpr Vector2 kOntoTheGrass{220, 460};
-
-/// Rewarded videos closed before their end: no reward.
-class ClosedEarlyAds final : public AdProvider {
-public:
-    void ShowInterstitial(std::function<void(int)> finish) override { finish(1); }
-    void ShowRewardVideo(std::function<void(int)> callback) override { callback(0); }
-};
 
 class EventCatalogue : public testing::Test {
 protected:
@@ -73,15 +65,18 @@ TEST_F(EventCatalogue, AClearedStageAndNextSendTheStageSteps) {
 }
 
 TEST_F(EventCatalogue, AFailedStageRetriedOnlyWhenTheVideoPaid) {
+    using Show = engine::ScriptedAdService::ShowOutcome;
     const struct {
         const char* expected;
-        std::shared_ptr<AdProvider> ads;
-    } cases[] = {{"failed-retried.jsonl", std::make_shared<PayingAds>()},
-                 {"failed-video-closed.jsonl", std::make_shared<ClosedEarlyAds>()}};
+        Show video;
+    } cases[] = {{"failed-retried.jsonl", Show::Watch},
+                 {"failed-video-closed.jsonl", Show::CloseEarly}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        GameRun g;
-        AdMediationBridge::instance()->provider = c.ads;
+        GameRun g({.ads = [&](engine::ScriptedAdService& ads) {
+            PayAtOnce(ads);
+            ads.rewarded.otherShows = c.video;
+        }});
         PlayAndThrow(g, kOntoTheGrass);
         g.TapNow(kResultRetry.x, kResultRetry.y);
         g.RunFor(2);
