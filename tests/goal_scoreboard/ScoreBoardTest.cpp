@@ -18,6 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLabel.h"
+#include "engine/ui/Text.h"
 #include "game/character/CharacterController.h"
 #include "game/character/HorizontalBar.h"
 #include "game/character/RagdollController.h"
@@ -26,6 +27,7 @@
 #include "game/goal/ScoreBoadStep.h"
 #include "game/goal/ScoreBoardEffect.h"
 #include "game/stage/Stage.h"
+#include "game/ui/UI_Result.h"
 #include "tests/base/LogCapture.h"
 #include "tests/game_stage/GameRun.h"
 
@@ -152,6 +154,22 @@ INSTANTIATE_TEST_SUITE_P(Taps, ScoreBoardTap,
                                          TapCase{"PastStep5", 6}, TapCase{"PastStep6", 7},
                                          TapCase{"Never", -1}, TapCase{"AfterTheFall", -2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScoreBoard, TheResultScreenShowsTheStagesCoinsTimesTheCaughtStepsMultiplier) {
+    GameRun g({.stage = 5, .seed = kSeed, .touches = IntoTheMat()});
+    ScoreBoardEffect* board = PlayToTheBoard(g);
+    ASSERT_NE(board, nullptr);
+    g.game()->currentGetCoin = 30;  // three coins picked up on the way
+    g.TapNow(kTapX, kTapY);
+    ASSERT_TRUE(g.RunUntilStep(GameStep::Result, 10));
+    const int m = board->scoreBoadSteps[0]->Multiple;
+    ASSERT_GT(m, 1);
+    const auto* result =
+        g.ui()->uiSteps[static_cast<int>(GameStep::Result)]->GetComponent<UI_Result>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getCoin, 30 * m);
+    EXPECT_EQ(result->scoreBoardGold->text, std::to_string(30 * m));
+}
 
 TEST_F(ScoreBoard, ACharacterGoneWithoutACatchEndsTheBoardWithOne) {
     GameRun g({.stage = 5, .seed = kSeed, .touches = IntoTheMat()});
