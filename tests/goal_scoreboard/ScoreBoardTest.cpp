@@ -1,7 +1,8 @@
 // The score board on the first bonus stage (stage 5), played headless as a player plays it: the
 // throw onto the target mat, the character thrown up the board, and one tap at a chosen moment.
 // The step whose bar the character meets first gives its multiplier to the result screen; no
-// catch gives 1. A reset or a reload while the board runs leaves nothing of it behind.
+// catch gives 1. A reset or a reload while the board runs leaves nothing of it behind. The
+// toilet of stage 3, a Random goal, plays the same board.
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,20 @@ TEST_F(ScoreBoard, TheResultScreenShowsTheStagesCoinsTimesTheCaughtStepsMultipli
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getCoin, 30 * m);
     EXPECT_EQ(result->scoreBoardGold->text, std::to_string(30 * m));
+}
+
+TEST_F(ScoreBoard, TheToiletOnAThirdStageDrawsTheBoardAndReachesTheResult) {
+    // The stage solver's two throws on stage 3: to the second bar, then into the toilet, whose
+    // Random effect is the score board on every stage whose number leaves 3 (or 0) by 5.
+    GameRun g({.stage = 3,
+               .seed = 3442406420u,
+               .touches = Script({Tap(2.0, 270, 200), Drag(4.0, {270, 300}, {340, 348}),
+                                  Drag(7.6166672706604, {270, 300}, {312, 300})})});
+    ScoreBoardEffect* board = PlayToTheBoard(g);
+    ASSERT_NE(board, nullptr) << "the toilet played no board";
+    g.TapNow(kTapX, kTapY);
+    ASSERT_TRUE(g.RunUntilStep(GameStep::Result, 15));
+    EXPECT_EQ(ResultMultiplier(g), board->scoreBoadSteps[0]->Multiple);
 }
 
 TEST_F(ScoreBoard, ACharacterGoneWithoutACatchEndsTheBoardWithOne) {
