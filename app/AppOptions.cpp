@@ -158,9 +158,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         "--replay", o.replay,
         "Replay a touch script offscreen on a copy of the saved record, until the result screen "
         "and the goal effect before it have been shown");
-    auto* videoOption = app.add_option(
-        "--video", o.video,
-        fmt::format("Write the frames drawn to FILE as an H.264 MP4 video, {} fps", AppOptions::VIDEO_FPS));
+    auto* videoOption =
+        app.add_option("--video", o.video,
+                       fmt::format("Write the frames drawn to FILE as an H.264 MP4 video, {} fps",
+                                   AppOptions::VIDEO_FPS));
 
     auto refuse = [&](const std::string& message) {
         result.outcome = ParseOutcome::ExitBadOptions;

@@ -107,7 +107,8 @@ GameRunResult RunGame(const AppOptions& o, GameRunSetup setup) {
     if (!script && !scriptFile.empty()) {
         script = ScriptedTouches::LoadFile(scriptFile);
         if (!script) {
-            out.error = "cannot use the touch script " + scriptFile + " (the log names the problem)";
+            out.error =
+                "cannot use the touch script " + scriptFile + " (the log names the problem)";
             return out;
         }
     }
@@ -150,8 +151,8 @@ GameRunResult RunGame(const AppOptions& o, GameRunSetup setup) {
     }
     if (!o.screenshot.empty() && !out.run.screenshotWritten) out.error = out.run.error;
     if (!o.video.empty() && !out.run.videoWritten && out.error.empty())
-        out.error = out.run.error.empty() ? "the video " + o.video + " was not written"
-                                          : out.run.error;
+        out.error =
+            out.run.error.empty() ? "the video " + o.video + " was not written" : out.run.error;
     if (resultWatch && !resultWatch->seen() && out.error.empty())
         out.error = fmt::format("the replay reached no result screen in {:.0f} s of game time",
                                 Time::timeAsDouble());

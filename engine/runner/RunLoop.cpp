@@ -118,7 +118,8 @@ public:
         const double now = Time::timeAsDouble() - start_ + 1e-9;
         if (now < next_) return;
         const auto start = std::chrono::steady_clock::now();
-        const Image picture = RenderSystem::ReadPixels(window.drawableWidth(), window.drawableHeight());
+        const Image picture =
+            RenderSystem::ReadPixels(window.drawableWidth(), window.drawableHeight());
         for (; now >= next_; next_ = double(++due_) / fps_)
             if (!encoder_.AddFrame(picture)) {
                 r.error = encoder_.error();  // the recording is abandoned; the run goes on
@@ -142,10 +143,10 @@ private:
     VideoEncoder encoder_;
     std::function<bool()> from_;
     bool started_ = false;
-    double start_ = 0;   ///< game time of the video's first frame, seconds
+    double start_ = 0;  ///< game time of the video's first frame, seconds
     int fps_ = 30;
-    long due_ = 0;       ///< video frames written so far
-    double next_ = 0;    ///< video time of the next frame, seconds
+    long due_ = 0;     ///< video frames written so far
+    double next_ = 0;  ///< video time of the next frame, seconds
 };
 
 /// F12 in a window: the frame just drawn as <data dir>/screenshots/ragswing-<frame>.png.

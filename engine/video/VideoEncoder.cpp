@@ -104,8 +104,8 @@ bool VideoEncoder::Open(const std::filesystem::path& file, const VideoEncoderSet
     // The container follows the name asked for (the part file's own name says nothing).
     const AVOutputFormat* container = av_guess_format(nullptr, file.string().c_str(), nullptr);
     if (!container) container = av_guess_format("mp4", nullptr, nullptr);
-    int ret = avformat_alloc_output_context2(&v.format, container, nullptr,
-                                             partFile_.string().c_str());
+    int ret =
+        avformat_alloc_output_context2(&v.format, container, nullptr, partFile_.string().c_str());
     if (ret < 0 || !v.format) return Fail("no container (" + av::ErrorText(ret) + ")");
 
     const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
@@ -211,7 +211,8 @@ bool VideoEncoder::Finish() {
     std::filesystem::rename(partFile_, file_, ec);
     if (ec) {
         std::filesystem::remove(partFile_, ec);
-        error_ = "video " + file_.string() + ": cannot put the file in place (" + ec.message() + ")";
+        error_ =
+            "video " + file_.string() + ": cannot put the file in place (" + ec.message() + ")";
         Log::Error("{}", error_);
         return false;
     }

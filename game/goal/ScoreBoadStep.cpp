@@ -29,10 +29,9 @@ void ScoreBoadStep::Initialize(int multiple) {
     curTime = 0;
     Multiple = multiple;
     if (textMesh) textMesh->text = fmt::format("x {}", multiple);
-    engine::Material* material =
-        multiple >= 0 && multiple < static_cast<int>(materials.size())
-            ? materials[static_cast<size_t>(multiple)].get()
-            : nullptr;
+    engine::Material* material = multiple >= 0 && multiple < static_cast<int>(materials.size())
+                                     ? materials[static_cast<size_t>(multiple)].get()
+                                     : nullptr;
     if (cube && material)
         cube->SetSharedMaterial(material);
     else if (cube)

@@ -90,15 +90,16 @@ void ScoreBoardEffect::OnEnable() {
     engine::Rigidbody* hipBody = ragdoll ? ragdoll->GetRagdollRigidbody(BodyPart::Hip) : nullptr;
     hip = hipBody ? hipBody->transform() : nullptr;
     if (!hip)
-        engine::Log::Error("{}: ScoreBoardEffect: no character's hip to throw; the board ends "
-                           "with x 1",
-                           ObjectPathOf(gameObject()));
+        engine::Log::Error(
+            "{}: ScoreBoardEffect: no character's hip to throw; the board ends "
+            "with x 1",
+            ObjectPathOf(gameObject()));
 
     endPosition = board->position();
     const Vector3 from = hip ? hip->position() : endPosition;
     startPosition = {from.x, endPosition.y, from.z};
-    const Vector3 apex = Vector3{endPosition.x, startPosition.y, endPosition.z} +
-                         Vector3{0, jumpHeight, 0};
+    const Vector3 apex =
+        Vector3{endPosition.x, startPosition.y, endPosition.z} + Vector3{0, jumpHeight, 0};
     perfectSpeed = Function::CalculatePerfectSpeed(startPosition, apex, endPosition);
 
     const StageClearReward& row = DataManager::instance()->GetStageClearReward();
@@ -107,9 +108,10 @@ void ScoreBoardEffect::OnEnable() {
         ScoreBoadStep* step = scoreBoadSteps[i].get();
         if (!step) continue;
         if (i >= row.rewards.size())
-            engine::Log::Error("{}: ScoreBoardEffect.scoreBoadSteps[{}]: the reward row has {} "
-                               "multipliers; the step counts x 1",
-                               ObjectPathOf(gameObject()), i, row.rewards.size());
+            engine::Log::Error(
+                "{}: ScoreBoardEffect.scoreBoadSteps[{}]: the reward row has {} "
+                "multipliers; the step counts x 1",
+                ObjectPathOf(gameObject()), i, row.rewards.size());
         step->Initialize(i < row.rewards.size() ? row.rewards[i] : 1);
         ::HorizontalBar* bar = step->HorizontalBar();
         if (::HorizontalBarEnter* entry = bar ? bar->horizontalBarEnter.get() : nullptr)
@@ -132,7 +134,10 @@ void ScoreBoardEffect::OnDisable() {
 }
 
 void ScoreBoardEffect::RemoveTapListener() {
-    if (InputManager* input = InputManager::instance()) input->RemoveListener(Touch::Down, GetInstanceID());
+    // Only from a live manager: this also runs while the scene is torn down, when asking for the
+    // manager would make a new one.
+    if (InputManager::IsInstance())
+        InputManager::instance()->RemoveListener(Touch::Down, GetInstanceID());
 }
 
 void ScoreBoardEffect::OnTap() {
@@ -231,7 +236,8 @@ void ScoreBoardEffect::End(int multiple, engine::Transform* burstAt) {
     SetEnabled(false);
     RemoveTapListener();
     if (EffectManager* effects = EffectManager::instance())
-        if (auto* boom = dynamic_cast<CoinBoom*>(effects->GenerateEffect(burstAt, EffectType::coinBoom)))
+        if (auto* boom =
+                dynamic_cast<CoinBoom*>(effects->GenerateEffect(burstAt, EffectType::coinBoom)))
             boom->SetMax(multiple);
     if (CameraFollow* follow = MainCameraFollow()) follow->FollowEnd();
     // The board's own routine: it keeps running while the component is disabled and ends with

@@ -81,7 +81,8 @@ TEST_F(CommandLineTest, RefusalsNameTheOptionAndSayWhatIsAllowed) {
          "--video needs rendering; use --offscreen instead of --headless"},
         {"--offscreen --video " + Quoted(missing + "/clip.mp4"), 2,
          "--video: the folder " + missing + " does not exist"},
-        {"--replay " + Quoted(missing + ".json"), 2, "--replay: " + missing + ".json is not a file"},
+        {"--replay " + Quoted(missing + ".json"), 2,
+         "--replay: " + missing + ".json is not a file"},
         {"--replay " + Quoted((dir / "a-file").string()) + " --script " +
              Quoted((dir / "a-file").string()),
          2, "--replay plays its own script; leave out --script"},

@@ -291,8 +291,9 @@ TEST_F(OneStep, AMultiplierWithoutAMaterialIsLoggedAndKeepsThePlate) {
     EXPECT_EQ(step_->cube->sharedMaterial(), &materials_[2]);
     const auto entries = logs.Entries();
     ASSERT_EQ(entries.size(), 1u) << logs.AllText();
-    EXPECT_NE(entries[0].text.find("Step: ScoreBoadStep.materials: no material for the multiplier 8"),
-              std::string::npos)
+    EXPECT_NE(
+        entries[0].text.find("Step: ScoreBoadStep.materials: no material for the multiplier 8"),
+        std::string::npos)
         << entries[0].text;
 }
 
@@ -305,8 +306,8 @@ TEST_F(OneStep, BarOpenShowsTheBarAndSlidesItOutInAFifthOfASecond) {
         int steps;  // physics steps of 0.02 s since the tap
         float z;    // the bar's local z
         bool sliding;
-    } marks[] = {{1, -2.16f, true}, {5, -1.2f, true}, {9, -0.24f, true}, {10, 0, false},
-                 {20, 0, false}};
+    } marks[] = {
+        {1, -2.16f, true}, {5, -1.2f, true}, {9, -0.24f, true}, {10, 0, false}, {20, 0, false}};
     int done = 0;
     for (const auto& mark : marks) {
         for (; done < mark.steps; ++done) runtime_.Tick(engine::Time::fixedDeltaTime());

@@ -72,9 +72,17 @@ TEST(VideoEncoderTest, ARecordingThatCannotBeMadeOrIsNotFinishedLeavesNoFile) {
         const char* error;
     } cases[] = {
         {"odd size", dir.path() / "odd.mp4", {.width = 63, .height = 48}, 0, false, "not even"},
-        {"no folder", dir.path() / "missing" / "clip.mp4", {.width = kW, .height = kH}, 0, false,
+        {"no folder",
+         dir.path() / "missing" / "clip.mp4",
+         {.width = kW, .height = kH},
+         0,
+         false,
          "cannot write the file"},
-        {"no frames", dir.path() / "empty.mp4", {.width = kW, .height = kH}, 0, true,
+        {"no frames",
+         dir.path() / "empty.mp4",
+         {.width = kW, .height = kH},
+         0,
+         true,
          "no frame was recorded"},
         {"never finished", dir.path() / "cut.mp4", {.width = kW, .height = kH}, 3, false, ""},
     };

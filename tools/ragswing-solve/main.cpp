@@ -260,7 +260,8 @@ std::optional<int> ParseRequest(int argc, char** argv, Request& r) {
         if (r.video.empty() || fs::is_directory(r.video, ec))
             return tool_cli::Usage(app, "--video: give a file name");
         if (!folder.empty() && !fs::is_directory(folder, ec))
-            return tool_cli::Usage(app, "--video: the folder " + folder.string() + " does not exist");
+            return tool_cli::Usage(app,
+                                   "--video: the folder " + folder.string() + " does not exist");
     }
     if (*scriptsFromOption && !soak) return tool_cli::Usage(app, "--scripts-from goes with --soak");
     if (*outOption && soak) return tool_cli::Usage(app, "--out goes with --stage or --all");
