@@ -12,6 +12,7 @@
 #include "engine/render/TextLabel.h"
 #include "game/character/HorizontalBar.h"
 #include "game/character/ObjectPath.h"
+#include "game/goal/GoalEffect.h"
 
 RAGSWING_REGISTER_COMPONENT(ScoreBoadStep)
 
@@ -58,7 +59,7 @@ void ScoreBoadStep::FixedUpdate() {
     curTime += engine::Time::fixedDeltaTime();
     ::HorizontalBar* bar = horizontalBar.get();
     // Ten steps of 0.02 s add up to a hair under 0.2 s in floats: that still counts as out.
-    const bool out = curTime + 1e-5f >= SLIDE_TIME;
+    const bool out = curTime / SLIDE_TIME >= 1 - GoalEffect::kTimeSlack;
     const float ratio = out ? 1.0f : curTime / SLIDE_TIME;
     if (bar)
         bar->transform()->SetLocalPosition(

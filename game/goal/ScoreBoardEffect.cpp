@@ -150,8 +150,10 @@ void ScoreBoardEffect::OnTap() {
 // ==== The throw =================================================================================
 
 void ScoreBoardEffect::FixedUpdate() {
-    GoalEffect::FixedUpdate();
+    // The clock alone, not the base's step: the base switches an effect off once its character
+    // is gone, and here the character going (re-created on the bar that caught it) is the catch.
     const float dt = engine::Time::fixedDeltaTime();
+    curTime += dt;
     // The character is gone: a step's bar took it (the stage made it anew on that bar), or it
     // vanished some other way, before or during the throw.
     if (!hip) {
