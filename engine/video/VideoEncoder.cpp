@@ -19,6 +19,8 @@ namespace engine {
 namespace {
 /// Largest side accepted, pixels (what the players of shared clips decode).
 constexpr int kMaxSide = 4096;
+/// Threads the H.264 encoder may use.
+constexpr int kEncoderThreads = 4;
 }  // namespace
 
 struct VideoEncoder::Impl {
@@ -123,6 +125,9 @@ bool VideoEncoder::Open(const std::filesystem::path& file, const VideoEncoderSet
     v.codec->framerate = AVRational{settings.fps, 1};
     v.codec->pix_fmt = AV_PIX_FMT_YUV420P;
     v.codec->gop_size = settings.fps;  // a key frame a second: a shared clip seeks well
+    // A few encoder threads keep up with a game's frames; one per core would hold a frame buffer
+    // each (hundreds of MiB at phone size on a many-core machine) for no gain.
+    v.codec->thread_count = kEncoderThreads;
     v.codec->color_range = AVCOL_RANGE_MPEG;
     v.codec->colorspace = AVCOL_SPC_BT470BG;  // what the RGB to YUV conversion below uses
     if (v.format->oformat->flags & AVFMT_GLOBALHEADER)
