@@ -64,6 +64,7 @@ void ScoreBoardEffect::OnEnable() {
     moveDown = false;
     barTook_ = false;
     resultMultiple_ = 0;
+    ended_ = false;
     caughtStep_ = nullptr;
     throwTime_ = 0;
     if (resultRoutine_) StopCoroutine(std::exchange(resultRoutine_, {}));
@@ -142,7 +143,7 @@ void ScoreBoardEffect::RemoveTapListener() {
 
 void ScoreBoardEffect::OnTap() {
     RemoveTapListener();
-    if (resultMultiple_ != 0) return;  // the board has ended
+    if (ended_) return;
     for (const engine::Ref<ScoreBoadStep>& step : scoreBoadSteps)
         if (step) step->BarOpen();
 }
@@ -203,7 +204,7 @@ void ScoreBoardEffect::OnThrowVelocity(Vector3 velocity) {
 }
 
 bool ScoreBoardEffect::OnBarEnter(::HorizontalBar* bar, float delay) {
-    if (barTook_ || resultMultiple_ != 0 || !goal_ || !goal_->calls.horizontalBarEnter)
+    if (barTook_ || ended_ || !goal_ || !goal_->calls.horizontalBarEnter)
         return false;
     barTook_ = goal_->calls.horizontalBarEnter(bar, delay);
     return barTook_;
@@ -227,13 +228,14 @@ void ScoreBoardEffect::Caught() {
 }
 
 void ScoreBoardEffect::FallBack() {
-    if (resultMultiple_ != 0 || !enabled()) return;
+    if (ended_ || !enabled()) return;
     if (::Tracking* tracking = characterController ? characterController->Tracking() : nullptr)
         tracking->play = false;
     End(1, transform());
 }
 
 void ScoreBoardEffect::End(int multiple, engine::Transform* burstAt) {
+    ended_ = true;
     resultMultiple_ = multiple;
     SetEnabled(false);
     RemoveTapListener();

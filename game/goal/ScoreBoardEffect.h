@@ -98,6 +98,8 @@ private:
     /// A step's bar took the character (the stage accepted the catch).
     bool barTook_ = false;
     int resultMultiple_ = 0;
+    /// The board has ended (caught or fallen back); the two ends exclude each other.
+    bool ended_ = false;
     /// Seconds since the throw started.
     float throwTime_ = 0;
     engine::CoroutineHandle resultRoutine_;
