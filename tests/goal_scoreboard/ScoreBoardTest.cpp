@@ -24,6 +24,7 @@
 #include "game/character/HorizontalBar.h"
 #include "game/character/RagdollController.h"
 #include "game/data/tables/DataManager.h"
+#include "game/goal/CoinBoom.h"
 #include "game/goal/Goal.h"
 #include "game/goal/ScoreBoadStep.h"
 #include "game/goal/ScoreBoardEffect.h"
@@ -129,6 +130,14 @@ TEST_P(ScoreBoardTap, TheFirstBarMetGivesItsStepsMultiplierToTheResult) {
 
     const int expected = c.step >= 0 ? board->scoreBoadSteps[c.step]->Multiple : 1;
     EXPECT_EQ(board->ResultMultiple(), expected);
+    // The coin burst, at the catching bar or at the board, sized for the multiplier.
+    engine::Transform* burstAt =
+        c.step >= 0 ? board->scoreBoadSteps[c.step]->HorizontalBar()->HorizontalBarCenter()
+                    : board->transform();
+    const CoinBoom* burst = burstAt->GetComponentInChildren<CoinBoom>();
+    ASSERT_NE(burst, nullptr) << "no coin burst";
+    EXPECT_EQ(burst->maxNo,
+              std::min(expected * burst->multiple, static_cast<int>(burst->coins.size())));
     if (c.step >= 0) {
         const ScoreBoadStep* step = board->scoreBoadSteps[c.step].get();
         EXPECT_EQ(board->CaughtStep(), step);
