@@ -88,6 +88,10 @@ struct LookCase {
     Obstacle_Move* (*make)(Transform* stage);
 };
 
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FacingTheirPath : public ObstacleTest, public testing::WithParamInterface<LookCase> {};
 
 TEST_P(FacingTheirPath, FaceTheirWorldStepFromTheFirstStepOn) {

@@ -119,6 +119,10 @@ struct ReactionCase {
     std::function<Obstacle*(ObstacleTest&)> make;
 };
 
+void PrintTo(const ReactionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ObstacleReaction : public ObstacleTest, public testing::WithParamInterface<ReactionCase> {
 public:
     template <class T>
