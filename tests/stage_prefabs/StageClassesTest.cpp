@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,13 +15,11 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
-#include "game/data/tables/CSVReaderParser.h"
-#include "game/data/tables/DataManagerTables.h"
 #include "tests/game_stage/GameRun.h"
+#include "tests/stage_prefabs/StageTable.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace engine;
 
 struct RequiredClass {
@@ -50,21 +47,6 @@ const RequiredClass kRequired[] = {
     {"StageObject_Wall", "a wall that collapses"},
 };
 
-/// The prefab path of every stage of the stage table, read as the game reads it.
-std::vector<std::string> StagePaths() {
-    const fs::path file =
-        fs::path(RAGSWING_SOURCE_DIR) / "assets/StreamingAssets/Table/Table_Stage.csv";
-    csv::ReadStatus status{};
-    const auto text = csv::ReadFileText(file, status);
-    if (!text) return {};
-    const CsvTable table = csv::ParseData(text->text);
-    DataTables tables;
-    tables.LoadStage(&table, {});
-    std::vector<std::string> paths;
-    for (const auto& [no, data] : tables.stageDictionary) paths.push_back(data.prefabName);
-    return paths;
-}
-
 void CollectClasses(const GameObject& go, std::set<std::string>& out) {
     for (const Component* c : go.components()) out.insert(c->GetType().name);
     for (const Transform* child : go.transform()->children())
@@ -74,12 +56,12 @@ void CollectClasses(const GameObject& go, std::set<std::string>& out) {
 TEST(StageClasses, EveryRequiredClassAppearsInAShippedStage) {
     game_test::GameRun::PrepareProcess();
     Runtime runtime;
-    const std::vector<std::string> paths = StagePaths();
-    ASSERT_FALSE(paths.empty()) << "no stage table";
+    const std::vector<stage_table::StageCase> stages = stage_table::StageCases();
+    ASSERT_FALSE(stages.empty()) << "no stage table";
     std::set<std::string> used;
-    for (const std::string& path : paths) {
-        const GameObject* stage = Resources::LoadPrefabRoot("Prefabs/Stage/" + path);
-        ASSERT_NE(stage, nullptr) << "Prefabs/Stage/" << path;
+    for (const stage_table::StageCase& s : stages) {
+        const GameObject* stage = Resources::LoadPrefabRoot("Prefabs/Stage/" + s.path);
+        ASSERT_NE(stage, nullptr) << "Prefabs/Stage/" << s.path;
         CollectClasses(*stage, used);
     }
     for (const RequiredClass& required : kRequired)
