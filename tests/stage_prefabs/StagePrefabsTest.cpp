@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,16 +24,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "game/character/HorizontalBar.h"
-#include "game/data/tables/CSVReaderParser.h"
-#include "game/data/tables/DataManagerTables.h"
 #include "game/flight/TrajectoryManager.h"
 #include "game/goal/Goal.h"
 #include "game/goal/GoalObject.h"
 #include "game/stage/Stage.h"
 #include "tests/base/LogCapture.h"
 #include "tests/game_stage/GameRun.h"
+#include "tests/stage_prefabs/StageTable.h"
 
-namespace fs = std::filesystem;
 using namespace engine;
 using game_test::GameRun;
 using game_test::GameRunOptions;
@@ -68,32 +65,11 @@ constexpr float kCatchReach = 0.5f;
 // On-screen margin around what a view must show, as a fraction of the screen.
 constexpr float kViewMargin = 0.03f;
 
-struct StageCase {
-    int no;            ///< stage number, from 1
-    std::string path;  ///< below "Prefabs/Stage/"
-};
-
-/// Every stage of the stage table, read as the game reads it.
-std::vector<StageCase> StageCases() {
-    const fs::path file =
-        fs::path(RAGSWING_SOURCE_DIR) / "assets/StreamingAssets/Table/Table_Stage.csv";
-    csv::ReadStatus status{};
-    const auto text = csv::ReadFileText(file, status);
-    if (!text) return {};
-    const CsvTable table = csv::ParseData(text->text);
-    DataTables tables;
-    tables.LoadStage(&table, {});
-    std::vector<StageCase> cases;
-    for (const auto& [no, data] : tables.stageDictionary) cases.push_back({no, data.prefabName});
-    return cases;
-}
+using stage_table::StageCase;
+using stage_table::StageCases;
 
 std::string CaseName(const testing::TestParamInfo<StageCase>& info) {
     return "Stage" + std::to_string(info.param.no);
-}
-
-void PrintTo(const StageCase& c, std::ostream* os) {
-    *os << "stage " << c.no << " (Prefabs/Stage/" << c.path << ")";
 }
 
 // ==== The aim from a bar
