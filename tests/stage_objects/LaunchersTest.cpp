@@ -85,6 +85,19 @@ TEST_F(TrampolineTest, ASecondTouchWithinTheRestGoesThroughAndAfterTheRestItBoun
     EXPECT_LT(Vector3::Distance(TrackingOf(third)->currentVelocity, {8, 6, 0}), 1e-4f);
 }
 
+TEST_F(TrampolineTest, ItsRestEndsWithItAndASiblingKeepsItsOwn) {
+    // A retry destroys the copy that bounced, in its rest: nothing of that rest may run after.
+    Trampoline* used = Bed({0, 8, 0});
+    Trampoline* other = Bed({0, 8, 0});
+    other->transform()->SetPosition({20, 0, 0});
+    Flying({0, 3, 0}, {0, -6, 0});
+    ASSERT_TRUE(UntilBounce(used));
+    DestroyImmediate(used->gameObject());
+    RunFor(Trampoline::REST_TIME + 0.5f);
+    EXPECT_FALSE(other->use);
+    EXPECT_TRUE(other->colliders[0]->enabled());
+}
+
 // ==== Cannon ====================================================================================
 
 class CannonTest : public StageObjectsTest {
