@@ -1,5 +1,6 @@
 #include "game/stage/BreakableWindow.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/audio/AudioSource.h"
@@ -43,11 +44,13 @@ void BreakableWindow::Reflect(engine::TypeBuilder<BreakableWindow>& t) {
 // ==== Creation and the break ====================================================================
 
 void BreakableWindow::Start() {
-    if (partsX < 1 || partsY < 1) {
-        Log::Error("BreakableWindow on '{}': partsX {} and partsY {} must be 1 or more; using 1",
-                   ObjectPathOf(gameObject()), partsX, partsY);
-        if (partsX < 1) partsX = 1;
-        if (partsY < 1) partsY = 1;
+    // A grid outside 1..MAX_PARTS would give no splinters or more bodies than a phone can step.
+    if (partsX < 1 || partsY < 1 || partsX > MAX_PARTS || partsY > MAX_PARTS) {
+        const int x = std::clamp(partsX, 1, MAX_PARTS), y = std::clamp(partsY, 1, MAX_PARTS);
+        Log::Error("BreakableWindow on '{}': partsX {} and partsY {} must be 1 to {}; using {} x {}",
+                   ObjectPathOf(gameObject()), partsX, partsY, MAX_PARTS, x, y);
+        partsX = x;
+        partsY = y;
     }
     if (preCalculate && !allreadyCalculated) {
         BakeVertices();

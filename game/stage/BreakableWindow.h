@@ -32,6 +32,8 @@ public:
     static constexpr const char* SPLINTER_LAYER = "Splinter";
     /// Mass of a splinter, kilograms: light enough never to stop the character.
     static constexpr float SPLINTER_MASS = 0.00001f;
+    /// Most columns or rows of a grid (2 × 16 × 16 = 512 splinters).
+    static constexpr int MAX_PARTS = 16;
     /// Largest random spin push per axis at the break.
     static constexpr float TORQUE = 50;
 
@@ -41,7 +43,7 @@ public:
     /// Layer index (0..31) of the splinters, whose self-collision the break turns off (scene
     /// data). -1: the project's "Splinter" layer. The shared layer 0 (Default) is refused.
     int layer = -1;
-    /// Columns and rows of the splinter grid (scene data), 1 or more each.
+    /// Columns and rows of the splinter grid (scene data), 1 to MAX_PARTS each.
     int partsX = 5;
     int partsY = 5;
     /// Build the splinters, hidden, when the window is created instead of when it breaks.

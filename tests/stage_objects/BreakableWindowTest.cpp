@@ -110,6 +110,23 @@ TEST_F(WindowTest, ALayerThatIsNotADedicatedOneIsRefusedWithALogLine) {
     }
 }
 
+TEST_F(WindowTest, AGridOutsideItsRangeIsSaidAndClamped) {
+    const struct {
+        int partsX, partsY;
+        size_t splinters;
+    } cases[] = {{0, 3, 6}, {-2, -2, 2}, {1000, 1, 2 * BreakableWindow::MAX_PARTS}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.partsX);
+        test::LogCapture logs(LogLevel::Warning);
+        BreakableWindow* window = Pane(true, c.partsX, c.partsY);
+        Step();
+        EXPECT_EQ(window->splinters.size(), c.splinters);
+        ASSERT_EQ(logs.Entries().size(), 1u) << logs.AllText();
+        EXPECT_NE(logs.Entries()[0].text.find("partsX"), std::string::npos);
+        DestroyImmediate(window->gameObject());
+    }
+}
+
 TEST_F(WindowTest, TheSplintersLifeStartsAtTheBreakNotAtTheirBuilding) {
     BreakableWindow* window = Pane(true, 2, 2);
     window->destroyPhysicsTime = 0.5f;
