@@ -58,11 +58,13 @@ void Cannon::Pose(float barrelAngle, float baseAngle) {
 
 void Cannon::OnTriggerEnter(engine::Collider* other) {
     if (use || !IsPlayer(other)) return;
+    // A character whose flight has ended (it rolled in after the result) is left where it is.
+    CharacterController* character = CurrentCharacter(other->gameObject());
+    if (!character || !character->Fly) return;
     use = true;
     shoot = true;
-    character_ = CurrentCharacter(other->gameObject());
-    if (CharacterController* character = character_.get())
-        if (Tracking* tracking = character->Tracking()) tracking->MoveEnd();
+    character_ = character;
+    if (Tracking* tracking = character->Tracking()) tracking->MoveEnd();
     if (Stage* stage = OwnerStage()) stage->HoldFlight(this);
 }
 

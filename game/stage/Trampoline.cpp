@@ -25,9 +25,12 @@ engine::Vector3 Trampoline::StartPosition() const {
 
 void Trampoline::OnCollisionEnter(const engine::Collision& collision) {
     if (use || !IsPlayer(collision.collider)) return;
+    // A character whose flight has ended (its result is decided) is not sent off again.
+    CharacterController* character = CurrentCharacter(collision.gameObject);
+    if (!character || !character->Fly) return;
     use = true;
     SetColliders(false);
-    StartCoroutine(Bounce(CurrentCharacter(collision.gameObject)));
+    StartCoroutine(Bounce(character));
     // The rest is the trampoline's own wait: a retry or a new stage that destroys this copy
     // takes the wait with it.
     StartDelay(*this, REST_TIME, [this] {

@@ -149,6 +149,7 @@ TEST_F(CannonTest, TheAimFollowsTheStepsFormulaAndFiresAtItsTime) {
         float initWaitTime, endWaitTime;
     };
     // With a wait the base leads: it is done `wait` before shootTime, the barrel `wait` after.
+    GameObject* character = Flying({0, 40, 0}, Vector3::zero);  // far above, until it is put in
     for (const Case c : {Case{0, 0.3f}, Case{0.25f, 0}}) {
         SCOPED_TRACE(c.initWaitTime);
         Cannon* cannon = Build(1, c.initWaitTime, c.endWaitTime);
@@ -156,7 +157,7 @@ TEST_F(CannonTest, TheAimFollowsTheStepsFormulaAndFiresAtItsTime) {
         EXPECT_NEAR(Pitch(), 10, 1e-3);
         EXPECT_NEAR(Yaw(), 0, 1e-3);
 
-        Collider* part = PlayerPart("Part", {0, 1, 0});
+        TrackingOf(character)->MoveStart({0, 1, 0}, Vector3::zero, 1);
         int frames = 0;
         Step();
         ASSERT_TRUE(cannon->shoot);
@@ -173,8 +174,20 @@ TEST_F(CannonTest, TheAimFollowsTheStepsFormulaAndFiresAtItsTime) {
         EXPECT_NEAR(Pitch(), -40, 1e-3);
         EXPECT_NEAR(Yaw(), 90, 1e-3);
         DestroyImmediate(cannon->gameObject());
-        DestroyImmediate(part->gameObject());
+        TrackingOf(character)->MoveStart({0, 40, 0}, Vector3::zero, 1);
+        Step();
     }
+}
+
+TEST_F(CannonTest, ACharacterWhoseFlightHasEndedIsLeftWhereItIs) {
+    Build(1, 0, 0);
+    Step();
+    GameObject* character = Flying({0, 40, 0}, Vector3::zero);
+    character->GetComponent<CharacterController>()->Fly = false;  // the result is decided
+    TrackingOf(character)->MoveStart({0, 1, 0}, Vector3::zero, 1);
+    Step(3);
+    EXPECT_FALSE(cannon->use);
+    EXPECT_FALSE(cannon->shoot);
 }
 
 TEST_F(CannonTest, ItHoldsTheCharacterWhileItAimsAndShootsItAlongTheBarrel) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/FieldCodec.h"
+#include "game/character/CharacterController.h"
 #include "tests/character_ragdoll/CharacterFixture.h"
 
 namespace stage_objects_test {
@@ -29,6 +30,7 @@ protected:
         GameObject* character = Spawn(ragdoll_test::kBasePrefab, hip - hipFromRoot);
         Step();  // its Start: the ragdoll held kinematic for the swing
         Release(character);
+        character->GetComponent<CharacterController>()->Fly = true;
         Tracking* tracking = character->GetComponent<Tracking>();
         tracking->MoveStart(hip, velocity, 1);
         return character;
