@@ -137,7 +137,7 @@ TEST_F(StageFlow, PickupsCountForTheAttemptAndAKeyIsBankedOnlyByAClear) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
         GameRun g;
-        AdMediationBridge::instance()->provider = std::make_shared<PayingAds>();
+        g.InstallAds(PayAtOnce);
         PlayToTheAim(g);
         g.DragNow(kAimFrom, c.to);
         ASSERT_TRUE(g.RunUntil([&] { return g.stage()->CurrentCharacter()->Fly; }, 2));
@@ -195,7 +195,7 @@ TEST_F(StageFlow, TheClearsCoinsArePaidOnceAndTheFlowGoesOnOnceHoweverFastTheTap
 
 TEST_F(StageFlow, TheMultipliedRewardPaysItsMultipleSendsTheCoinsAndThenGoesOn) {
     GameRun g;
-    AdMediationBridge::instance()->provider = std::make_shared<PayingAds>();
+    g.InstallAds(PayAtOnce);
     PlayToTheAim(g);
     UI_Result* result = ClearWithFourCoins(g);
     ASSERT_NE(result, nullptr);
