@@ -1,5 +1,8 @@
 #include "game/stage/Cannon.h"
 
+#include <utility>
+
+#include "engine/base/Log.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -9,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/character/CharacterController.h"
+#include "game/character/ObjectPath.h"
 #include "game/character/RagdollController.h"
 #include "game/character/Tracking.h"
 #include "game/stage/Stage.h"
@@ -42,6 +46,12 @@ Vector3 Cannon::StartPosition() const {
 }
 
 void Cannon::Start() {
+    // Without its parts it still catches and shoots, from its own place along its own forward
+    // axis; a designer learns which part is missing.
+    for (const auto& [name, missing] : {std::pair{"cannon", !cannon}, std::pair{"rotate", !rotate},
+                                        std::pair{"particle", !particle}})
+        if (missing)
+            engine::Log::Warning("Cannon on '{}': Cannon.{} is empty", ObjectPathOf(gameObject()), name);
     Pose(initAngle, initRotateAngle);
 }
 

@@ -1,6 +1,8 @@
 #include "game/stage/ClearActionMultiStart.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/FieldCodec.h"
+#include "game/character/ObjectPath.h"
 
 RAGSWING_REGISTER_COMPONENT(ClearActionMultiStart)
 
@@ -19,7 +21,9 @@ void ClearActionMultiStart::StageClearAction(CharacterController* characterContr
     for (size_t i = 0; i < clearActionList.size(); ++i) {
         ClearAction* action = clearActionList[i].get();
         if (!action) {
-            Completion(i);  // an empty entry has nothing to wait for
+            engine::Log::Error("ClearActionMultiStart on '{}': clearActionList[{}] is empty; not waited for",
+                               ObjectPathOf(gameObject()), i);
+            Completion(i);
             continue;
         }
         engine::Ref<ClearActionMultiStart> self(this);
