@@ -154,6 +154,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     auto* screenshotOption =
         app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG to FILE at exit");
     app.add_flag("--offscreen", o.offscreen, "Render without a window (no display needed)");
+    app.add_flag("--offline", o.offline,
+                 "Play as without a network: no ads, no downloads (also the offline setting)");
     auto* replayOption = app.add_option(
         "--replay", o.replay,
         "Replay a touch script offscreen on a copy of the saved record, until the result screen "
