@@ -169,7 +169,8 @@ TEST_F(ScoreBoard, TheResultScreenShowsTheStagesCoinsTimesTheCaughtStepsMultipli
     GameRun g({.stage = 5, .seed = kSeed, .touches = IntoTheMat()});
     ScoreBoardEffect* board = PlayToTheBoard(g);
     ASSERT_NE(board, nullptr);
-    g.game()->currentGetCoin = 30;  // three coins picked up on the way
+    const int coins = g.game()->CurrentGetCoin();
+    EXPECT_EQ(coins, 30) << "the throw picks up the stage's three coins on its way to the mat";
     g.TapNow(kTapX, kTapY);
     ASSERT_TRUE(g.RunUntilStep(GameStep::Result, 10));
     const int m = board->scoreBoadSteps[0]->Multiple;
@@ -177,8 +178,8 @@ TEST_F(ScoreBoard, TheResultScreenShowsTheStagesCoinsTimesTheCaughtStepsMultipli
     const auto* result =
         g.ui()->uiSteps[static_cast<int>(GameStep::Result)]->GetComponent<UI_Result>();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->getCoin, 30 * m);
-    EXPECT_EQ(result->scoreBoardGold->text, std::to_string(30 * m));
+    EXPECT_EQ(result->getCoin, coins * m);
+    EXPECT_EQ(result->scoreBoardGold->text, std::to_string(coins * m));
 }
 
 TEST_F(ScoreBoard, TheToiletOnAThirdStageDrawsTheBoardAndReachesTheResult) {
