@@ -227,6 +227,7 @@ void GameManager::InstallStageCalls(Stage& stage) {
                 UIManager::instance()->SetUIStep(GameStep::Result, {cleared, int32_t(multiplier)});
             },
         .effectPlayed = nullptr,
+        .scoreBoardScreen = [] { UIManager::instance()->SetUIStep(GameStep::ScoreBoard); },
     };
 }
 
@@ -378,7 +379,8 @@ void GameManager::ReportAttempt(bool goal) {
                                            {"result", goal ? "success" : "failure"},
                                            {"reason", FlightEndName(attempt.end)},
                                            {"flightTime", attempt.flightTime},
-                                           {"coins", currentGetCoin}});
+                                           {"coins", currentGetCoin},
+                                           {"key", getKey}});
     Log::Info("stage {}: {} ({}) after {:.2f} s of flight", currentStageNo,
               goal ? "cleared" : "failed", FlightEndName(attempt.end), attempt.flightTime);
 }

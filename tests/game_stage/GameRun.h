@@ -8,6 +8,8 @@
 // assets folder and the prefab loaders are the process's, not a runtime's.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -92,6 +94,16 @@ public:
         engine::Resources::SetRoot((assets / "Resources").string());
         engine::RegisterSceneLoaders();
         if (!engine::Settings::Get().Has("saveCipherKey")) engine::Settings::LoadDefault();
+    }
+
+    /// Rows of the shipped stage table: the stages the game plays before it goes round again.
+    static int TableStages() {
+        std::ifstream in(std::filesystem::path(RAGSWING_SOURCE_DIR) /
+                         "assets/StreamingAssets/Table/Table_Stage.csv");
+        int rows = -1;  // the header
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line != "\r") ++rows;
+        return rows;
     }
 
     explicit GameRun(const GameRunOptions& options = {}) {
