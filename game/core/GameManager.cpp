@@ -227,6 +227,7 @@ void GameManager::InstallStageCalls(Stage& stage) {
                 UIManager::instance()->SetUIStep(GameStep::Result, {cleared, int32_t(multiplier)});
             },
         .effectPlayed = nullptr,
+        .scoreBoardScreen = [] { UIManager::instance()->SetUIStep(GameStep::ScoreBoard); },
     };
 }
 
@@ -246,6 +247,8 @@ int GameManager::TableStageNo(int stageNo, int maxStageCount) {
 }
 
 void GameManager::LoadStage() {
+    // The last stage's events after its result (its rewards' videos, the interstitial) are kept.
+    engine::EventLog::Flush();
     InputManager::instance()->ClearAllListener();
     // The old stage's camera glide and follow end with it: neither may carry on over the new one.
     StopCamera();
@@ -364,6 +367,8 @@ void GameManager::Result(bool goal) {
         UIManager::instance()->SetUIStep(GameStep::Result, {false});
     }
     LogStageEvent(GameStep::Result, goal);
+    // The stage's events are kept now: a kill from here on loses at most the next stage's.
+    engine::EventLog::Flush();
 }
 
 void GameManager::ReportAttempt(bool goal) {
@@ -374,7 +379,8 @@ void GameManager::ReportAttempt(bool goal) {
                                            {"result", goal ? "success" : "failure"},
                                            {"reason", FlightEndName(attempt.end)},
                                            {"flightTime", attempt.flightTime},
-                                           {"coins", currentGetCoin}});
+                                           {"coins", currentGetCoin},
+                                           {"key", getKey}});
     Log::Info("stage {}: {} ({}) after {:.2f} s of flight", currentStageNo,
               goal ? "cleared" : "failed", FlightEndName(attempt.end), attempt.flightTime);
 }

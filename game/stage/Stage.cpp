@@ -128,9 +128,13 @@ void Stage::Awake() {
 
 void Stage::Clear(bool continuePlay) {
     if (settleRoutine_) StopCoroutine(std::exchange(settleRoutine_, {}));
+    // A goal effect of the last attempt (a score board still throwing) ends with it.
+    for (const engine::Ref<GoalObject>& goal : goalObjectList)
+        if (goal && goal->Goal()) goal->Goal()->EffectStop();
     flyTime = 0;
     gameoverCheckTime = 0;
     flightEnded_ = false;
+    flightHolder_ = nullptr;
     HorizontalBar* first = FirstBar();
     if (!first) return;
     const int number = continuePlay ? saveHorizontalBarNumber : first->BarNumber();
@@ -336,6 +340,9 @@ void Stage::CameraFlyStart() {
 void Stage::FixedUpdate() {
     CharacterController* character = characterController.get();
     if (!character || !character->Fly) return;
+    // Time held in a cannon is neither flight nor stillness: the aim may take longer than the
+    // still time, and the flight goes on from the shot.
+    if (flightHolder_) return;
     const float hipSpeed = character->GetRagdollVelocity().magnitude();
     const double before = flyTime;
     const auto end = FlightWatch::Step(flyTime, gameoverCheckTime, flyEndCheckTime, hipSpeed,
@@ -383,6 +390,17 @@ void Stage::GameOver(FlightEnd reason) {
         EffectManager::instance()->GenerateEffect(hip, EffectType::gas);
 }
 
+void Stage::HoldFlight(const engine::Component* holder) {
+    if (holder) flightHolder_ = const_cast<engine::Component*>(holder);
+}
+
+void Stage::ReleaseFlight(const engine::Component* holder) {
+    if (!holder || flightHolder_.get() != holder) return;
+    flightHolder_ = nullptr;
+    flyTime = 0;
+    gameoverCheckTime = 0;
+}
+
 void Stage::StageClearAction() {
     for (const engine::Ref<StageObject>& copy : copyObjectList)
         if (copy) copy->StageClearAction(characterController.get());
@@ -413,6 +431,16 @@ void Stage::AddGoalObject(GoalObject* goalObject) {
         .effectPlayed =
             [this](GoalEffectType chosen, engine::GameObject* effectObject) {
                 if (calls.effectPlayed) calls.effectPlayed(chosen, effectObject);
+            },
+        .currentCharacter = [this] { return CurrentCharacter(); },
+        .horizontalBarEnter =
+            [this](HorizontalBar* bar, float delay) {
+                return calls.horizontalBarEnter ? calls.horizontalBarEnter(bar, delay)
+                                                : HorizontalBarEnter(bar, delay);
+            },
+        .scoreBoardScreen =
+            [this] {
+                if (calls.scoreBoardScreen) calls.scoreBoardScreen();
             },
     };
 }

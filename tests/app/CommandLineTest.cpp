@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/app/ChannelLines.h"
 #include "tests/base/RunCommand.h"
 #include "tests/base/TestDir.h"
 
@@ -77,6 +78,15 @@ TEST_F(CommandLineTest, RefusalsNameTheOptionAndSayWhatIsAllowed) {
          "--screenshot: the folder " + missing + " does not exist"},
         {"--headless --report " + Quoted(dir.path().string()), 2,
          "--report: " + dir.path().string() + " is a folder; give a file name"},
+        {"--headless --video " + Quoted((dir / "clip.mp4").string()), 2,
+         "--video needs rendering; use --offscreen instead of --headless"},
+        {"--offscreen --video " + Quoted(missing + "/clip.mp4"), 2,
+         "--video: the folder " + missing + " does not exist"},
+        {"--replay " + Quoted(missing + ".json"), 2,
+         "--replay: " + missing + ".json is not a file"},
+        {"--replay " + Quoted((dir / "a-file").string()) + " --script " +
+             Quoted((dir / "a-file").string()),
+         2, "--replay plays its own script; leave out --script"},
     };
     for (const Case& c : cases) {
         // A refused run ends before its first frame; one let through ends after it.
@@ -129,10 +139,8 @@ TEST_F(CommandLineTest, OfflineByOptionOrSettingTheAdsLoadNothing) {
             c.args + " --data-dir " + Quoted(data.string()) + " < /dev/null");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         // The ad bridge's record of what the ad service answered.
-        std::ifstream in(data / "analytics" / "ads.jsonl");
         int loaded = 0, offline = 0;
-        for (std::string line; std::getline(in, line);) {
-            const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+        for (const nlohmann::json& record : app_test::ChannelLines(data, "ads")) {
             if (record.value("event", "") == "loaded") ++loaded;
             if (record.value("errorCode", 0) == -1009) ++offline;
         }

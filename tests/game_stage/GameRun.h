@@ -8,6 +8,8 @@
 // assets folder and the prefab loaders are the process's, not a runtime's.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -94,10 +96,21 @@ public:
         if (!engine::Settings::Get().Has("saveCipherKey")) engine::Settings::LoadDefault();
     }
 
+    /// Rows of the shipped stage table: the stages the game plays before it goes round again.
+    static int TableStages() {
+        std::ifstream in(std::filesystem::path(RAGSWING_SOURCE_DIR) /
+                         "assets/StreamingAssets/Table/Table_Stage.csv");
+        int rows = -1;  // the header
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line != "\r") ++rows;
+        return rows;
+    }
+
     explicit GameRun(const GameRunOptions& options = {}) {
         engine::EventLog::SetFileOutput(false);
         engine::EventLog::SetListener(
             [this](std::string_view stream, const nlohmann::json& record) {
+                records.push_back(record);
                 if (stream == "appevents" && record.contains("parameters"))
                     events.push_back({record.value("event", ""), record["parameters"]});
             });
@@ -213,6 +226,8 @@ public:
     bool loaded = false;
     /// Every analytics event with parameters: its name and parameters.
     std::vector<std::pair<std::string, nlohmann::json>> events;
+    /// Every line the events service was given, of every channel, whole.
+    std::vector<nlohmann::json> records;
 };
 
 }  // namespace game_test
