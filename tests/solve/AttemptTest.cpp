@@ -15,7 +15,8 @@ using nlohmann::json;
 
 TEST(AttemptReport, TheFirstAttemptOfTheStageIsReadAndABadEntryIsNamed) {
     const json stage3 = {{"stage", 3},       {"barsReached", {0, 1}}, {"result", "success"},
-                         {"reason", "goal"}, {"flightTime", 2.5},     {"coins", 30}};
+                         {"reason", "goal"}, {"flightTime", 2.5},     {"coins", 30},
+                         {"keys", 1}};
     json failure = stage3;
     failure["result"] = "failure";
     failure["reason"] = "outOfBounds";
@@ -67,6 +68,36 @@ TEST(AttemptReport, TheFirstAttemptOfTheStageIsReadAndABadEntryIsNamed) {
         ASSERT_TRUE(o.attempt);
         EXPECT_EQ(ToJson(*o.attempt), c.success ? stage3 : failure) << "read back as written";
     }
+}
+
+TEST(AttemptReport, KeysAreACountOrAFlagAndAGameWithoutKeysLeavesThemOut) {
+    const json base = {{"stage", 1},        {"barsReached", {0}}, {"result", "success"},
+                       {"reason", "goal"}, {"flightTime", 1.0},  {"coins", 0}};
+    struct Case {
+        json keys;  // null: left out
+        int read;   // -1: refused
+    };
+    const Case cases[] = {{nullptr, 0}, {true, 1}, {false, 0}, {2, 2}, {-1, -1}, {"one", -1},
+                          {0.5, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.dump());
+        json entry = base;
+        if (!c.keys.is_null()) entry["keys"] = c.keys;
+        const Outcome o = AttemptFromReport({{"attempts", {entry}}}, 1);
+        if (c.read < 0) {
+            EXPECT_EQ(o.problem, "the run report's attempts[0].keys: expected a whole number of "
+                                 "keys, or true or false");
+            continue;
+        }
+        ASSERT_TRUE(o.attempt) << o.problem;
+        EXPECT_EQ(o.attempt->keys, c.read);
+    }
+    // From the same bar, a throw that takes the key beats one that takes more coins.
+    Outcome key = AttemptFromReport({{"attempts", {base}}}, 1), coins = key;
+    key.attempt->keys = 1;
+    coins.attempt->coins = 50;
+    EXPECT_TRUE(Better(key, coins, 0));
+    EXPECT_FALSE(Better(coins, key, 0));
 }
 
 TEST(DragScript, TheScriptTextPlaysTheSameEventsAsTheSolversAttempts) {
