@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/AppModules.h"
+#include "app/StageWatch.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 #include "engine/base/Settings.h"
@@ -68,6 +69,7 @@ GameRunResult RunGame(const AppOptions& o, GameRunSetup setup) {
     runtime.EmplaceSystem<InputSystem>();
 
     modules.Install(runtime);
+    if (o.watch) runtime.EmplaceSystem<StageWatch>();
     if (setup.onRuntime) setup.onRuntime(runtime);
     RunOptions run;
     run.headless = o.headless;
