@@ -756,6 +756,8 @@ ACTS = {
            "far": hexc("F0C888"), "sun": hexc("FFF1B0"), "night": False},
     "03": {"sky": (hexc("4B3F8F"), hexc("E89AC7")), "ground": hexc("6C7A8C"),
            "far": hexc("8B8FB0"), "sun": hexc("FFF6D8"), "night": True},
+    "06": {"sky": (hexc("1E2650"), hexc("4A5C9A")), "ground": hexc("3F7A4A"),
+           "far": hexc("2E4A5E"), "sun": hexc("FFF3C4"), "night": True},
 }
 GROUND_Y = 122
 
@@ -875,13 +877,29 @@ def stage_bonus(c):
     coins(c, [(146, 80), (170, 68), (194, 80), (218, 68), (158, 102), (182, 94), (206, 102)])
 
 
-def stage_06(c):
-    barrel = capsule(40, 108, 74, 82, 13, 11)
-    wheel = circle(52, 114, 11)
+def cannon(c, dx=0):
+    """The cannon on its wheel, aimed up to the right; `dx` moves it sideways."""
+    barrel = capsule(40 + dx, 108, 74 + dx, 82, 13, 11)
+    wheel = circle(52 + dx, 114, 11)
     c.paint((barrel | wheel).grow(3), INK)
     c.paint(barrel, vshade(hexc("3D4A6B"), 80, 120, 0.3, -0.2))
     c.paint(wheel, hexc("8E5730"))
-    c.paint(circle(52, 114, 3.5), INK)
+    c.paint(circle(52 + dx, 114, 3.5), INK)
+
+
+def window_pane(c, dx=0):
+    """A cracked window pane standing on the ground; `dx` moves it sideways."""
+    pane = rrect(148 + dx, 40, 214 + dx, GROUND_Y, 4)
+    c.paint(pane.grow(3), INK)
+    c.paint(pane, with_alpha(hexc("BFE7FF"), 0.85))
+    for a, b in (((181, 80), (160, 52)), ((181, 80), (206, 64)), ((181, 80), (170, 116)),
+                 ((181, 80), (210, 104))):
+        c.paint(capsule(a[0] + dx, a[1], b[0] + dx, b[1], 1.2), WHITE)
+    c.paint(capsule(156 + dx, 100, 166 + dx, 50, 2.5), with_alpha(WHITE, 0.7))
+
+
+def stage_06(c):
+    cannon(c)
     dotted_arc(c, arc_points(82, 76, 9, -6, 11, 1.1))
     bar_posts(c, 170, 232, 58)
 
@@ -889,13 +907,7 @@ def stage_06(c):
 def stage_07(c):
     bar_posts(c, 30, 90, 60)
     ragdoll_small(c, 60, 60)
-    pane = rrect(148, 40, 214, GROUND_Y, 4)
-    c.paint(pane.grow(3), INK)
-    c.paint(pane, with_alpha(hexc("BFE7FF"), 0.85))
-    for a, b in (((181, 80), (160, 52)), ((181, 80), (206, 64)), ((181, 80), (170, 116)),
-                 ((181, 80), (210, 104))):
-        c.paint(capsule(a[0], a[1], b[0], b[1], 1.2), WHITE)
-    c.paint(capsule(156, 100, 166, 50, 2.5), with_alpha(WHITE, 0.7))
+    window_pane(c)
 
 
 def stage_08(c):
@@ -985,6 +997,46 @@ def stage_14(c):
     c.paint(ellipse(180, 150, 40, 8), with_alpha(WHITE, 0.85))
 
 
+def brick_wall(c, x0, x1, top):
+    """A brick wall from the ground up to `top`, between x0 and x1."""
+    wall = rrect(x0, top, x1, GROUND_Y + 2, 3)
+    c.paint(wall.grow(3), INK)
+    bricks = [(rrect(x + (0 if (y // 12) % 2 else 6), y, x + 14 + (0 if (y // 12) % 2 else 6),
+                     y + 9), hexc("C0604A")) for y in range(int(top) + 2, GROUND_Y, 12)
+              for x in range(int(x0) - 8, int(x1), 16)]
+    c.paint(wall, detailed(hexc("8E3E30"), bricks))
+
+
+def stage_26(c):
+    bar_posts(c, 24, 84, 60)
+    ragdoll_small(c, 54, 60)
+    brick_wall(c, 106, 134, 96)
+    bar_posts(c, 150, 206, 46)
+    flag(c, 234)
+
+
+def stage_27(c):
+    bar_posts(c, 20, 76, 58)
+    ragdoll_small(c, 48, 58)
+    brick_wall(c, 92, 116, 40)
+    bar_posts(c, 134, 188, 48)
+    brick_wall(c, 206, 228, 72)
+    coins(c, [(217, 54)])
+
+
+def stage_28(c):
+    cannon(c, -8)
+    dotted_arc(c, arc_points(72, 76, 8, -7, 9, 1.3))
+    window_pane(c, 30)
+
+
+def stage_29(c):
+    for x0, y in ((12, 66), (72, 44), (132, 62), (192, 36)):
+        bar_posts(c, x0, x0 + 48, y)
+    ragdoll_small(c, 36, 66)
+    dotted_arc(c, arc_points(62, 64, 7, -7, 6, 1.6))
+
+
 STAGES = {
     "Stage_01": ("01", stage_01), "Stage_02": ("01", stage_02), "Stage_03": ("01", stage_03),
     "Stage_04": ("01", stage_04), "Stage_05": ("01", stage_bonus),
@@ -992,6 +1044,8 @@ STAGES = {
     "Stage_09": ("02", stage_09), "Stage_10": ("02", stage_bonus),
     "Stage_11": ("03", stage_11), "Stage_12": ("03", stage_12), "Stage_13": ("03", stage_13),
     "Stage_14": ("03", stage_14), "Stage_15": ("03", stage_bonus),
+    "Stage_26": ("06", stage_26), "Stage_27": ("06", stage_27), "Stage_28": ("06", stage_28),
+    "Stage_29": ("06", stage_29), "Stage_30": ("06", stage_bonus),
 }
 
 
