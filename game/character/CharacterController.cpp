@@ -10,8 +10,10 @@
 #include "engine/render/Renderer.h"
 #include "game/base/Function.h"
 #include "game/character/BodyPart.h"
+#include "game/character/EffectController.h"
 #include "game/character/ObjectPath.h"
 #include "game/character/TrajectoryHooks.h"
+#include "game/data/save/UserDataManager.h"
 
 using engine::Vector3;
 
@@ -60,7 +62,10 @@ void CharacterController::Awake() {
     EffectActive();
 }
 
-void CharacterController::EffectActive() {}
+void CharacterController::EffectActive() {
+    if (EffectController* effects = GetComponent<EffectController>())
+        effects->EffectActive(UserDataManager::instance()->CurrentTraillEffectType());
+}
 
 void CharacterController::FixedUpdate() {
     if (Fly || !FullSpeed) return;

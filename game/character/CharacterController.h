@@ -99,8 +99,7 @@ private:
     engine::Coroutine WaitShoot(std::function<void()> callback);
     /// The root's velocity for a swing at `power`: along its forward axis.
     void Drive();
-    /// The player's trail effect on this character. Characters carry no trail effects yet, so
-    /// there is nothing to attach.
+    /// Attaches the player's current trail effect to this character's body points.
     void EffectActive();
 
     engine::Ref<engine::HingeJoint> hinge_;

@@ -15,6 +15,7 @@
 #include "game/base/Delay.h"
 #include "game/base/Function.h"
 #include "game/character/CharacterController.h"
+#include "game/character/EffectController.h"
 #include "game/character/HorizontalBar.h"
 #include "game/character/HorizontalBarEnter.h"
 #include "game/character/RagdollController.h"
@@ -353,6 +354,8 @@ void Stage::GameOver(FlightEnd reason) {
     if (HorizontalBar* bar = currentHorizontalBar.get()) bar->SetNextGuideArrow(false);
     character->Fly = false;
     character->SetEnabled(false);
+    if (EffectController* effects = character->GetComponent<EffectController>())
+        effects->EffectActive(false);
     flightEnded_ = true;
     attempt_.end = reason;
 
@@ -374,8 +377,10 @@ void Stage::GameOver(FlightEnd reason) {
             if (g && g->GoalPartCount() >= 1) g->StageComplete();
         return;
     }
-    // The gas goes on the character's hip effect part; characters carry no effect parts yet
-    // (their effects come with the trail effects), and without one there is no gas.
+    // A failed flight: a puff of gas at the hip (a character without the body point has none).
+    const EffectController* effects = character->GetComponent<EffectController>();
+    if (engine::Transform* hip = effects ? effects->GetEffectPart(EffectPart::Hip) : nullptr)
+        EffectManager::instance()->GenerateEffect(hip, EffectType::gas);
 }
 
 void Stage::StageClearAction() {

@@ -1,0 +1,3 @@
+#include "game/goal/FlushEffect.h"
+
+RAGSWING_REGISTER_COMPONENT(FlushEffect)
