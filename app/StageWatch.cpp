@@ -9,7 +9,6 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/scene/PrefabLoader.h"
-#include "game/character/CharacterController.h"
 #include "game/core/GameManager.h"
 #include "game/data/tables/DataManager.h"
 #include "game/ui/UIManager.h"
@@ -174,17 +173,7 @@ void StageWatch::Reload(bool tablesChanged, const std::set<std::string>& changed
         if (bar < 0) return;
         // As a retry from that bar: the camera at its aiming view, the swing, then the aim.
         stage->saveHorizontalBarNumber = bar;
-        stage->Clear(true);
-        engine::Ref<GameManager> self(game);
-        game->Delay(
-            GameManager::RETRY_SWING_DELAY,
-            [self] {
-                if (!self) return;
-                if (CharacterController* character = self->CurrentCharacter())
-                    character->FullSpeed = true;
-                self->FlyReady();
-            },
-            stage);
+        game->ContinueFromSavedBar();
     }
     Log::Info("watch: stage {} loaded anew{}", game->CurrentStageNo(),
               lobby ? " in the lobby" : fmt::format(", aiming from bar {}", bar));

@@ -200,11 +200,7 @@ std::optional<int> ParseRequest(int argc, char** argv, Request& r) {
     }
     if (*plotOption) {
         if (!r.all && !*fromOption) return tool_cli::Usage(app, "--plot goes with --all or --from");
-        // Checked now: the chart is drawn after minutes of solving.
-        std::error_code ec;
-        const fs::path folder = fs::path(r.plot).parent_path();
-        if (r.plot.empty() || fs::is_directory(r.plot, ec) ||
-            (!folder.empty() && !fs::is_directory(folder, ec)))
+        if (!tool_cli::WritableFileName(r.plot))
             return tool_cli::Usage(app, "--plot: give a PNG file in a folder that exists");
     }
     if (*scriptOutOption && (!*stageOption || soak))

@@ -173,11 +173,7 @@ int Run(int argc, char** argv) {
         ->check(CLI::IsMember({"trace", "debug", "info", "warning", "warn", "error", "off"},
                               CLI::ignore_case));
     if (auto code = tool_cli::Parse(app, argc, argv)) return *code;
-    // Checked now: the sheet is written after every stage has been rendered.
-    std::error_code ec;
-    const fs::path folder = fs::path(r.out).parent_path();
-    if (r.out.empty() || fs::is_directory(r.out, ec) ||
-        (!folder.empty() && !fs::is_directory(folder, ec)))
+    if (!tool_cli::WritableFileName(r.out))
         return tool_cli::Usage(app, "--out: give a PNG file in a folder that exists");
     return Sheet(r);
 }
