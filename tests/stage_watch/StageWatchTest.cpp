@@ -1,6 +1,6 @@
 // --watch, headless: the game plays a copy of the assets, and the test edits the copy's files
-// while it runs. An edited stage prefab is read again and the stage loaded anew with the player
-// aiming from the bar they were on; an edited table reloads the stage in the lobby with the
+// while it runs. An edited stage prefab (or a kit prefab nested in it) is read again and the stage
+// loaded anew with the player aiming from the bar they were on; an edited table reloads the stage in the lobby with the
 // table's new row; a half-saved file leaves the stage as it was, named in the log, until it loads.
 
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 
 #include "app/StageWatch.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/core/Transform.h"
+#include "game/goal/Goal.h"
 #include "game/goal/GoalObject.h"
 #include "tests/base/LogCapture.h"
 #include "tests/base/TestDir.h"
@@ -108,6 +110,20 @@ TEST_F(StageWatchTest, AnEditedStageLoadsAnewWithThePlayerAimingFromTheSameBar) 
     EXPECT_TRUE(g->stage()->CurrentCharacter()->FullSpeed) << "swinging";
     g->RunFor(2);
     EXPECT_EQ(watch->reloads(), 1) << "one save, one reload";
+}
+
+TEST_F(StageWatchTest, AnEditedKitPrefabNestedInTheStageLoadsItAnew) {
+    ToTheLobby();
+    const auto goalWidth = [&] {
+        const GoalObject* goal = g->stage()->goalObjectList.front().get();
+        return goal->Goal()->gameObject()->GetComponent<engine::Collider>()->bounds().size().x;
+    };
+    EXPECT_NEAR(goalWidth(), 2.4, 0.01);
+    const fs::path toilet = assets / "Resources/Prefabs/Goal/Goal_Toilet.prefab.json";
+    Save(toilet, Replace(ReadText(toilet), "\"size\": [2.4, 1.0, 2.1]", "\"size\": [3.0, 1.0, 2.1]"));
+    ASSERT_TRUE(g->RunUntil([&] { return watch->reloads() == 1; }, 1)) << "not reloaded";
+    EXPECT_NEAR(goalWidth(), 3.0, 0.01) << "the stage took the toilet as it is now";
+    EXPECT_EQ(g->ui()->currentStep(), GameStep::Lobby);
 }
 
 TEST_F(StageWatchTest, AnEditedTableLoadsTheStageAnewInTheLobbyWithItsNewRow) {

@@ -51,6 +51,14 @@ TEST_F(StagesTool, DrawsTheLobbiesOfTheStagesAskedForWithTheirEase) {
     EXPECT_GT(colours.size(), 50u);
 }
 
+TEST_F(StagesTool, WithoutAReportTheEaseIsSolvedHere) {
+    const fs::path sheet = dir / "sheet.png";
+    const CommandRun run = Tool("sheet --out " + Quoted(sheet) + " --stage 1 --grid 3 --jobs 2");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("ragswing-stages: stage 1: ease "), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::exists(sheet));
+}
+
 TEST_F(StagesTool, RefusesWhatItCannotDoAndSaysWhy) {
     const fs::path notReport = dir / "not.json";
     std::ofstream(notReport) << "[1, 2]";
