@@ -17,6 +17,7 @@
 #include "engine/runner/RunLoop.h"
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/services/HouseAdService.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/render/CanvasOverlay.h"
 #include "game/core/GameManager.h"
@@ -64,6 +65,8 @@ void AppModules::Install(Runtime& runtime) {
     PhysicsSystem::Install(runtime);
     // The UI canvas: touches to buttons and sliders (headless runs too), the over-UI test.
     s.canvas = runtime.EmplaceSystem<ui::CanvasSystem>();
+    // The studio's house ads: what the game's ad bridge shows, over the game, headless too.
+    runtime.EmplaceSystem<HouseAdService>(HouseAdSettings::FromSettings());
 }
 
 bool AppModules::Start(RunContext& view, const AppOptions& o, std::string& error) {

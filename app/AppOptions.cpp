@@ -157,6 +157,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     app.add_flag("--watch", o.watch,
                  "Reload the current stage, on the same bar, when its prefab or a table file "
                  "changes on disk");
+    app.add_flag("--offline", o.offline,
+                 "Play as without a network: no ads, no downloads (also the offline setting)");
 
     auto refuse = [&](const std::string& message) {
         result.outcome = ParseOutcome::ExitBadOptions;

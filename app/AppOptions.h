@@ -24,6 +24,7 @@ struct AppOptions {
     bool offscreen = false;         ///< render without a window (SDL's offscreen driver)
     /// Reload the current stage when its prefab or a table changes on disk (app/StageWatch.h).
     bool watch = false;
+    bool offline = false;           ///< the device reports no network (so does the offline setting)
 };
 
 enum class ParseOutcome { Run, ExitOk, ExitBadOptions };

@@ -15,6 +15,7 @@
 #include "engine/input/ScriptedTouches.h"
 #include "engine/input/TouchRecorder.h"
 #include "engine/math/Random.h"
+#include "engine/services/DeviceInfo.h"
 #include "engine/storage/Preferences.h"
 #include "engine/storage/SqlitePreferences.h"
 
@@ -31,6 +32,10 @@ bool PrepareProcess(const AppOptions& o, std::string& error) {
     if (!Settings::LoadDefault()) {
         error = "the settings are incomplete (the log above names each key)";
         return false;
+    }
+    if (o.offline || Settings::Get().GetFlag("offline", false)) {
+        DeviceInfo::SetForcedOffline(true);
+        Log::Info("offline: the device reports no network for this run");
     }
     return true;
 }

@@ -39,6 +39,59 @@ constexpr KeyRule kRules[] = {
     {"crossPromotionServer", Form::Url},     {"webSite", Form::Url},
 };
 
+// Optional tuning of the platform services: absent keys take the caller's default.
+enum class OptionalForm {
+    Fraction,  // a number 0..1 (the house ads' fill rate)
+    Seconds,   // a number of seconds 0..60 (the house ads' load time)
+    Flag,      // true or false (forcing the device offline)
+};
+
+struct OptionalRule {
+    const char* key;
+    OptionalForm form;
+};
+
+constexpr OptionalRule kOptionalRules[] = {
+    {"adFillRate", OptionalForm::Fraction},
+    {"adLoadSeconds", OptionalForm::Seconds},
+    {"offline", OptionalForm::Flag},
+};
+
+// The value of an optional key as a number (flags as 0 or 1), or nullopt with `problem` set.
+std::optional<double> ReadOptional(OptionalForm form, const Json& value, std::string& problem) {
+    if (form == OptionalForm::Flag) {
+        if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;
+        if (value.is_string()) {
+            const std::string& text = value.get_ref<const std::string&>();
+            if (text == "true" || text == "1") return 1.0;
+            if (text == "false" || text == "0") return 0.0;
+        }
+        problem = "must be true or false";
+        return std::nullopt;
+    }
+    double number = 0;
+    if (value.is_number()) {
+        number = value.get<double>();
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        char* end = nullptr;
+        number = std::strtod(text.c_str(), &end);
+        if (text.empty() || end != text.c_str() + text.size()) {
+            problem = "must be a number";
+            return std::nullopt;
+        }
+    } else {
+        problem = "must be a number";
+        return std::nullopt;
+    }
+    const double max = form == OptionalForm::Fraction ? 1 : 60;
+    if (!(number >= 0 && number <= max)) {
+        problem = fmt::format("must be a number from 0 to {}", max);
+        return std::nullopt;
+    }
+    return number;
+}
+
 // Longest value accepted for any string key: a guard against a pasted file, not a real limit.
 constexpr std::size_t kMaxValueLength = 2048;
 
@@ -187,7 +240,9 @@ bool Settings::Apply(const std::optional<std::string>& fileText, const std::stri
         // clang 14 does not implement it yet.
         const std::string& key = item.key();
         const bool known = std::any_of(std::begin(kRules), std::end(kRules),
-                                       [&](const KeyRule& r) { return key == r.key; });
+                                       [&](const KeyRule& r) { return key == r.key; }) ||
+                           std::any_of(std::begin(kOptionalRules), std::end(kOptionalRules),
+                                       [&](const OptionalRule& r) { return key == r.key; });
         if (!known) Log::Warning("settings: {}: unknown key '{}' ignored", fileName, key);
     }
 
@@ -269,10 +324,34 @@ bool Settings::Apply(const std::optional<std::string>& fileText, const std::stri
         strings.emplace(rule.key, text);
     }
 
+    // A malformed optional key is an error too, but the service falls back to its default.
+    std::map<std::string, double, std::less<>> numbers;
+    for (const auto& rule : kOptionalRules) {
+        const std::string envName = EnvName(rule.key);
+        const char* env = std::getenv(envName.c_str());
+        const bool fromEnv = env != nullptr && *env != '\0';
+        Json value;
+        if (fromEnv)
+            value = std::string(env);
+        else if (auto it = root.find(rule.key); it != root.end())
+            value = *it;
+        else
+            continue;
+        std::string problem;
+        if (std::optional<double> number = ReadOptional(rule.form, value, problem)) {
+            numbers.emplace(rule.key, *number);
+        } else {
+            Log::Error("settings: key '{}' in {} {}", rule.key,
+                       fromEnv ? "environment variable " + envName : fileName, problem);
+            ok = false;
+        }
+    }
+
     Settings& settings = Get();
     std::unique_lock lock(settings.mutex_);
     settings.strings_ = std::move(strings);
     settings.maps_ = std::move(maps);
+    settings.numbers_ = std::move(numbers);
     return ok;
 }
 
@@ -293,10 +372,23 @@ std::map<std::string, std::string> Settings::GetStringMap(std::string_view key) 
     return it != maps_.end() ? it->second : std::map<std::string, std::string>();
 }
 
+double Settings::GetNumber(std::string_view key, double fallback) const {
+    std::shared_lock lock(mutex_);
+    auto it = numbers_.find(key);
+    return it != numbers_.end() ? it->second : fallback;
+}
+
+bool Settings::GetFlag(std::string_view key, bool fallback) const {
+    std::shared_lock lock(mutex_);
+    auto it = numbers_.find(key);
+    return it != numbers_.end() ? it->second != 0 : fallback;
+}
+
 void Settings::Clear() {
     std::unique_lock lock(mutex_);
     strings_.clear();
     maps_.clear();
+    numbers_.clear();
 }
 
 }  // namespace engine

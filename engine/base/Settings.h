@@ -3,7 +3,9 @@
 // Account values and server addresses from config/settings.json, each overridable by an environment
 // variable named RAGSWING_ plus the key in upper snake case (saveCipherKey ->
 // RAGSWING_SAVE_CIPHER_KEY; attributionEventTokens takes a JSON object). These are secrets: nothing
-// here ever logs or shows a value, only key names and what is wrong with them.
+// here ever logs or shows a value, only key names and what is wrong with them. A few optional keys
+// tune the platform services (the house ads' adFillRate and adLoadSeconds, offline); an absent
+// one leaves the service its default.
 //
 //   engine::Settings::LoadDefault();
 //   std::string key = engine::Settings::Get().GetString("saveCipherKey");
@@ -46,6 +48,12 @@ public:
     /// The entries of a map key (attributionEventTokens: event name -> token); empty when unset.
     std::map<std::string, std::string> GetStringMap(std::string_view key) const;
 
+    /// An optional tuning key (adFillRate 0..1, adLoadSeconds 0..60): `fallback` when absent or
+    /// malformed.
+    double GetNumber(std::string_view key, double fallback) const;
+    /// An optional flag key (offline): `fallback` when absent or malformed.
+    bool GetFlag(std::string_view key, bool fallback) const;
+
     /// Forgets every value (tests).
     void Clear();
 
@@ -56,6 +64,7 @@ private:
     mutable std::shared_mutex mutex_;
     std::map<std::string, std::string, std::less<>> strings_;
     std::map<std::string, std::map<std::string, std::string>, std::less<>> maps_;
+    std::map<std::string, double, std::less<>> numbers_;
 };
 
 }  // namespace engine

@@ -14,6 +14,8 @@ namespace {
 struct Facts {
     std::mutex mutex;
     std::optional<DeviceFacts> facts;
+    bool forcedOffline = false;
+    DeviceFacts offline;  ///< the facts as Get reports them while offline is forced
 };
 Facts& F() {
     static Facts* f = new Facts();  // lives for the process
@@ -25,7 +27,22 @@ const DeviceFacts& DeviceInfo::Get() {
     Facts& f = F();
     std::lock_guard lock(f.mutex);
     if (!f.facts) f.facts = FromEnvironment();
-    return *f.facts;
+    if (!f.forcedOffline) return *f.facts;
+    f.offline = *f.facts;
+    f.offline.reachability = NetworkReachability::NotReachable;
+    return f.offline;
+}
+
+void DeviceInfo::SetForcedOffline(bool offline) {
+    Facts& f = F();
+    std::lock_guard lock(f.mutex);
+    f.forcedOffline = offline;
+}
+
+bool DeviceInfo::forcedOffline() {
+    Facts& f = F();
+    std::lock_guard lock(f.mutex);
+    return f.forcedOffline;
 }
 
 void DeviceInfo::Set(const DeviceFacts& facts) {

@@ -1,6 +1,7 @@
 #pragma once
 // Device facts: language, platform, operating system, bundle id and network reachability.
-// The desktop reads them from the environment; tests set them.
+// The desktop reads them from the environment; tests set them. Going offline can be forced (the
+// `--offline` command line, the `offline` setting), so every flow can be tried without a network.
 
 #include <string>
 
@@ -45,6 +46,11 @@ public:
     /// The facts in use (read from the environment on first use unless set).
     static const DeviceFacts& Get();
     static void Set(const DeviceFacts& facts);
+    /// While forced, Get() reports NotReachable whatever the facts say.
+    static void SetForcedOffline(bool offline);
+    static bool forcedOffline();
+    /// Whether the network is reachable (the ad and web services ask before any request).
+    static bool IsOnline() { return Get().reachability != NetworkReachability::NotReachable; }
     /// Reads LANG / LC_ALL / LC_MESSAGES ("ko_KR.UTF-8" -> Korean, "zh_TW" -> ChineseTraditional,
     /// "zh_CN" -> ChineseSimplified, plain "zh" -> Chinese) and uname.
     static DeviceFacts FromEnvironment();

@@ -18,7 +18,8 @@ namespace engine::ui {
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("keepClearOfBottomStrip", &Canvas::keepClearOfBottomStrip);
 }
 RAGSWING_REGISTER_COMPONENT(Canvas)
 
@@ -30,6 +31,10 @@ struct EnabledCanvases {
 std::vector<Canvas*>& Enabled() {
     return RuntimeState::Current().Get<EnabledCanvases>().list;
 }
+/// The height in screen pixels of the strip at the bottom held by something above the screens.
+struct BottomStrip {
+    float pixels = 0;
+};
 
 // Hidden elements are laid out too: a screen may read where a never-shown element sits (the fly
 // coins of a multiplied reward start at a hidden button).
@@ -100,8 +105,22 @@ void Canvas::Layout() {
         if (!(t->localScale() == want)) t->SetLocalScale(want);
     }
     const RectTransform* rt = gameObject()->GetComponent<RectTransform>();
-    const Rect r = rt ? rt->rect() : Rect{};
+    Rect r = rt ? rt->rect() : Rect{};
+    if (rt && keepClearOfBottomStrip && isRootCanvas()) {
+        // The children lay out in what is left above the strip (canvas units).
+        const float strip = std::clamp(bottomStrip() / scaleFactor(), 0.0f, r.height);
+        r.y += strip;
+        r.height -= strip;
+    }
     LayoutTree(t, rt ? &r : nullptr);
+}
+
+float Canvas::bottomStrip() {
+    return RuntimeState::Current().Get<BottomStrip>().pixels;
+}
+
+void Canvas::SetBottomStrip(float pixels) {
+    RuntimeState::Current().Get<BottomStrip>().pixels = std::max(0.0f, pixels);
 }
 
 std::vector<Canvas*> Canvas::ActiveRootCanvases() {

@@ -33,6 +33,14 @@ public:
     /// (logarithmically, as the big engines do).
     float matchWidthOrHeight = 0;
     int sortingOrder = 0;  ///< higher draws later (on top) and is hit first
+    /// A root canvas that lays its children out above the bottom strip (the ad banner), so
+    /// nothing of its screens hides behind it.
+    bool keepClearOfBottomStrip = false;
+
+    /// Screen pixels at the bottom of the screen held by a strip drawn above the screens (the ad
+    /// service sets it while its banner shows; 0 without one).
+    static float bottomStrip();
+    static void SetBottomStrip(float pixels);
 
     /// Screen pixels per canvas unit.
     float scaleFactor() const;

@@ -374,7 +374,8 @@ void GameManager::ReportAttempt(bool goal) {
                                            {"result", goal ? "success" : "failure"},
                                            {"reason", FlightEndName(attempt.end)},
                                            {"flightTime", attempt.flightTime},
-                                           {"coins", currentGetCoin}});
+                                           {"coins", currentGetCoin},
+                                           {"key", getKey}});
     Log::Info("stage {}: {} ({}) after {:.2f} s of flight", currentStageNo,
               goal ? "cleared" : "failed", FlightEndName(attempt.end), attempt.flightTime);
 }

@@ -15,7 +15,7 @@ RAGSWING_REGISTER_COMPONENT(AdManager)
 namespace {
 
 bool Online() {
-    return engine::DeviceInfo::Get().reachability != engine::NetworkReachability::NotReachable;
+    return engine::DeviceInfo::IsOnline();
 }
 
 /// Tracks the second attribution service's event `name` (its token is an account setting).

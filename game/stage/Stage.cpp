@@ -131,6 +131,7 @@ void Stage::Clear(bool continuePlay) {
     flyTime = 0;
     gameoverCheckTime = 0;
     flightEnded_ = false;
+    flightHolder_ = nullptr;
     HorizontalBar* first = FirstBar();
     if (!first) return;
     const int number = continuePlay ? saveHorizontalBarNumber : first->BarNumber();
@@ -336,6 +337,9 @@ void Stage::CameraFlyStart() {
 void Stage::FixedUpdate() {
     CharacterController* character = characterController.get();
     if (!character || !character->Fly) return;
+    // Time held in a cannon is neither flight nor stillness: the aim may take longer than the
+    // still time, and the flight goes on from the shot.
+    if (flightHolder_) return;
     const float hipSpeed = character->GetRagdollVelocity().magnitude();
     const double before = flyTime;
     const auto end = FlightWatch::Step(flyTime, gameoverCheckTime, flyEndCheckTime, hipSpeed,
@@ -381,6 +385,17 @@ void Stage::GameOver(FlightEnd reason) {
     const EffectController* effects = character->GetComponent<EffectController>();
     if (engine::Transform* hip = effects ? effects->GetEffectPart(EffectPart::Hip) : nullptr)
         EffectManager::instance()->GenerateEffect(hip, EffectType::gas);
+}
+
+void Stage::HoldFlight(const engine::Component* holder) {
+    if (holder) flightHolder_ = const_cast<engine::Component*>(holder);
+}
+
+void Stage::ReleaseFlight(const engine::Component* holder) {
+    if (!holder || flightHolder_.get() != holder) return;
+    flightHolder_ = nullptr;
+    flyTime = 0;
+    gameoverCheckTime = 0;
 }
 
 void Stage::StageClearAction() {

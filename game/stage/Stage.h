@@ -125,6 +125,13 @@ public:
     void StageClearAction();
     /// Takes a goal into `goalObjectList` (once) and installs its calls.
     void AddGoalObject(GoalObject* goalObject) override;
+    /// An object holds the character in flight (a cannon while it aims): until it lets go, or is
+    /// gone, the flight watch counts neither flight time nor still time.
+    void HoldFlight(const engine::Component* holder);
+    /// `holder` lets the flight go on (the cannon's shot): the watch's timers start again at 0.
+    void ReleaseFlight(const engine::Component* holder);
+    /// Whether an object holds the flight now.
+    bool flightHeld() const { return static_cast<bool>(flightHolder_); }
 
     /// The current attempt so far (the run report's entry).
     const StageAttempt& attempt() const { return attempt_; }
@@ -152,5 +159,7 @@ private:
     bool flightEnded_ = false;
     /// The pending settle steps after a catch with a delay.
     engine::CoroutineHandle settleRoutine_;
+    /// The object holding the flight (HoldFlight), empty when none.
+    engine::Ref<engine::Component> flightHolder_;
     bool warnedNoBars_ = false;
 };

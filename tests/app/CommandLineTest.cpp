@@ -111,6 +111,36 @@ TEST_F(CommandLineTest, AHeadlessRunStopsAtItsLimitAndReportsHowItEnded) {
     }
 }
 
+TEST_F(CommandLineTest, OfflineByOptionOrSettingTheAdsLoadNothing) {
+    const struct {
+        const char* name;
+        std::string prefix, args;
+        bool online;
+    } cases[] = {
+        {"online", "", "", true},
+        {"--offline", "", "--offline", false},
+        {"the offline setting", "RAGSWING_OFFLINE=true ", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / c.name;
+        const CommandRun run = engine::test::RunCommand(
+            c.prefix + std::string(RAGSWING_BINARY_DIR) + "/bin/ragswing --headless --seconds 2 " +
+            c.args + " --data-dir " + Quoted(data.string()) + " < /dev/null");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        // The ad bridge's record of what the ad service answered.
+        std::ifstream in(data / "analytics" / "ads.jsonl");
+        int loaded = 0, offline = 0;
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+            if (record.value("event", "") == "loaded") ++loaded;
+            if (record.value("errorCode", 0) == -1009) ++offline;
+        }
+        EXPECT_EQ(loaded > 0, c.online);
+        EXPECT_EQ(offline > 0, !c.online);
+    }
+}
+
 TEST_F(CommandLineTest, ADataFolderThatCannotKeepTheProgressIsFatal) {
     // The preferences file's place is taken by a folder: the save cannot be written.
     fs::create_directories(dir / "data" / "prefs.sqlite");

@@ -244,4 +244,94 @@ TEST_F(WindowRunTest, ANewPlayerAcceptsTheTermsAndClearsStageOneWithTheMouse) {
     EXPECT_EQ(r["stagesLoaded"], nlohmann::json::array({1, 2})) << "on to stage 2's lobby";
 }
 
+TEST_F(WindowRunTest, ARewardedRetryInTheHouseAdsPaysOnlyWhenWatchedToTheEnd) {
+    // Stage 1 failed with the mouse (a short throw onto the grass), then RETRY twice: the first
+    // video closed as soon as its close button shows (3 s), the second watched to the end
+    // (10 s). Window pixels from the top left; the close button sits at the top right.
+    const ::Window w = Start({"--seed", "1"});
+    ASSERT_NE(w, 0u);
+    const std::string at = " mousemove --window " + std::to_string(w) + " ";
+    std::string drag = at + "200 560 mousedown 1";
+    for (int i = 1; i <= 10; ++i)
+        drag +=
+            " sleep 0.05" + at + std::to_string(200 + 2 * i) + " " + std::to_string(560 - 6 * i);
+    drag += " sleep 0.1 mouseup 1";
+    const std::string shot = " key F12 sleep 0.3";
+    const std::string retry = at + "270 525 click 1";
+    const std::string close = at + "472 67 click 1";
+    const std::string script = "xdotool sleep 2" + at + "270 652 click 1 sleep 2" + at +
+                               "270 480 click 1 sleep 3" + drag + " sleep 9" + retry + " sleep 4" +
+                               shot + close + " sleep 1.5" + shot + retry + " sleep 11.5" + shot +
+                               close + " sleep 1.5" + shot + " key Escape";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    ASSERT_EQ(Wait(), 0);
+    const fs::path kept = fs::path(RAGSWING_BINARY_DIR) / "window-run-ads";
+    fs::create_directories(kept);
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(dir / "data" / "screenshots"))
+        shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end());
+    const char* names[] = {"1-video-closable", "2-closed-early", "3-video-earned", "4-retried"};
+    EXPECT_EQ(shots.size(), 4u) << "one picture per step";
+    for (size_t i = 0; i < shots.size() && i < 4; ++i)
+        fs::copy_file(shots[i], kept / (std::string(names[i]) + ".png"),
+                      fs::copy_options::overwrite_existing);
+    // Two videos ended; only the one watched to the end paid for the retry.
+    int rewardVideos = 0, retries = 0;
+    std::ifstream events(dir / "data" / "analytics" / "appevents.jsonl");
+    for (std::string line; std::getline(events, line);) {
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        const std::string name = e.is_object() ? e.value("event", "") : "";
+        rewardVideos += name == "RewardVideo";
+        retries += name == "Retry";
+    }
+    EXPECT_EQ(rewardVideos, 2);
+    EXPECT_EQ(retries, 1);
+    std::ifstream in(report());
+    const auto r = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object()) << "no report";
+    ASSERT_TRUE(r.contains("attempts")) << r.dump();
+    EXPECT_EQ(r["attempts"].size(), 1u) << "the retried attempt is still in the air: " << r.dump();
+}
+
+TEST_F(WindowRunTest, AnInterstitialComesOnlyFromStageThreeAfterTheFirstWaitWithItsCountdown) {
+    // Stage 3's lobby: SHOP asks for an interstitial. Right after start-up none is due (SHOP opens
+    // at once); after the first 22 s one shows, counts down 5 s, and only then can be closed,
+    // after which the shop opens. Window pixels from the top left.
+    const ::Window w = Start({"--seed", "1", "--stage", "3"});
+    ASSERT_NE(w, 0u);
+    const std::string at = " mousemove --window " + std::to_string(w) + " ";
+    const std::string shot = " key F12 sleep 0.3";
+    const std::string shop = at + "95 826 click 1";
+    const std::string closeShop = at + "270 567 click 1";  // the shop card's CLOSE
+    const std::string closeAd = at + "472 67 click 1";
+    const std::string script = "xdotool sleep 2" + at + "270 652 click 1 sleep 2" + shop +
+                               " sleep 1" + closeShop + " sleep 24" + shop + " sleep 2" + shot +
+                               closeAd + " sleep 4" + shot + closeAd + " sleep 1" + shot +
+                               " key Escape";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    ASSERT_EQ(Wait(), 0);
+    const fs::path kept = fs::path(RAGSWING_BINARY_DIR) / "window-run-ads";
+    fs::create_directories(kept);
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(dir / "data" / "screenshots"))
+        shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end());
+    const char* names[] = {"5-interstitial-counting", "6-interstitial-closable", "7-shop-after"};
+    EXPECT_EQ(shots.size(), 3u) << "one picture per step";
+    for (size_t i = 0; i < shots.size() && i < 3; ++i)
+        fs::copy_file(shots[i], kept / (std::string(names[i]) + ".png"),
+                      fs::copy_options::overwrite_existing);
+    // What the ad service did, in order: one interstitial shown and closed, no other.
+    std::vector<std::string> shown;
+    std::ifstream ads(dir / "data" / "analytics" / "ads.jsonl");
+    for (std::string line; std::getline(ads, line);) {
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        const std::string event = e.is_object() ? e.value("event", "") : "";
+        if (event == "displayed" || event == "hidden")
+            shown.push_back(event + " " + e.value("kind", ""));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"displayed interstitial", "hidden interstitial"}));
+}
+
 }  // namespace

@@ -153,6 +153,53 @@ TEST_F(SettingsTest, EnvironmentOverridesTheFile) {
     EXPECT_EQ(capture.AllText().find("TOOlong-envToken"), std::string::npos);
 }
 
+TEST_F(SettingsTest, OptionalTuningKeysFallBackToTheCallersDefaultAndRefuseBadValues) {
+    for (const char* var :
+         {"RAGSWING_AD_FILL_RATE", "RAGSWING_AD_LOAD_SECONDS", "RAGSWING_OFFLINE"})
+        env_.Set(var, nullptr);
+    const struct {
+        const char* key;
+        Json value;  ///< null: absent
+        bool ok;
+        double number;  ///< GetNumber / GetFlag (as 0 or 1) with the fallback 0.25
+    } cases[] = {
+        {"adFillRate", nullptr, true, 0.25}, {"adFillRate", 0.4, true, 0.4},
+        {"adFillRate", "0.7", true, 0.7},    {"adFillRate", 1.5, false, 0.25},
+        {"adFillRate", -0.1, false, 0.25},   {"adFillRate", "lots", false, 0.25},
+        {"adLoadSeconds", 2, true, 2},       {"adLoadSeconds", 600, false, 0.25},
+        {"offline", true, true, 1},          {"offline", "false", true, 0},
+        {"offline", "yes", false, 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
+        Json json = GoodSettings();
+        if (!c.value.is_null()) json[c.key] = c.value;
+        Write(json);
+        LogCapture capture;
+        EXPECT_EQ(Settings::Load(file_), c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(capture.Has(LogLevel::Error, {c.key})) << capture.AllText();
+        }
+        EXPECT_EQ(capture.Count(LogLevel::Warning), 0) << "a known key, never 'unknown'";
+        const Settings& s = Settings::Get();
+        if (std::string_view(c.key) == "offline") {
+            if (c.number == 0.25) {
+                EXPECT_TRUE(s.GetFlag(c.key, true));
+                EXPECT_FALSE(s.GetFlag(c.key, false));
+            } else {
+                EXPECT_EQ(s.GetFlag(c.key, c.number == 0), c.number == 1);
+            }
+        } else {
+            EXPECT_DOUBLE_EQ(s.GetNumber(c.key, 0.25), c.number);
+        }
+        EXPECT_TRUE(s.Has("saveCipherKey")) << "the account keys load either way";
+    }
+    env_.Set("RAGSWING_AD_FILL_RATE", "0.3");
+    Write(GoodSettings());
+    ASSERT_TRUE(Settings::Load(file_));
+    EXPECT_DOUBLE_EQ(Settings::Get().GetNumber("adFillRate", 1), 0.3) << "the environment's";
+}
+
 TEST_F(SettingsTest, EnvNameIsUpperSnakeCase) {
     EXPECT_EQ(Settings::EnvName("saveCipherKey"), "RAGSWING_SAVE_CIPHER_KEY");
     EXPECT_EQ(Settings::EnvName("webSite"), "RAGSWING_WEB_SITE");

@@ -26,6 +26,19 @@ std::string ReadText(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+/// Rows of the shipped stage table: the stage numbers run from 1 to this.
+int ShippedStages() {
+    const std::string text = ReadText(kTables / "Table_Stage.csv");
+    int rows = -1;  // the header
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos ? at < text.size() : end > at + 1) ++rows;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return rows;
+}
+
 void WriteText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
@@ -92,8 +105,8 @@ TEST_F(DataCheckTest, BrokenCopyNamesEveryBadCell) {
         "Table_Common.csv:0:0: X3ADRatio, X4ADRatio and X5ADRatio add up to 105, not 100",
         "Table_Stage.csv:0:0: stage numbers must run from 1 to 70 without gaps: 7 is missing",
         // One line per gap, however many numbers it spans.
-        "Table_Stage.csv:0:0: stage numbers must run from 1 to 70 without gaps: 16 to 69 are "
-        "missing",
+        "Table_Stage.csv:0:0: stage numbers must run from 1 to 70 without gaps: " +
+            std::to_string(ShippedStages() + 1) + " to 69 are missing",
     };
     const std::vector<std::string> lines = Lines(result, dir_);
     for (const std::string& line : expected) {
@@ -129,7 +142,8 @@ TEST_F(DataCheckTest, HugeNumbersAreReportedWithoutWalkingThem) {
         "the coin boxes)",
         "Table_Common.csv:0:0: a reward box of 2147483652 boxes is more than the game can count "
         "(at most 2147483647)",
-        "Table_Stage.csv:0:0: stage numbers must run from 1 to 15 without gaps: 7 is missing",
+        "Table_Stage.csv:0:0: stage numbers must run from 1 to " + std::to_string(ShippedStages()) +
+            " without gaps: 7 is missing",
         "Table_Stage.csv:8:1: column \"No\": 2147483647 is above 100000, the highest row number "
         "a table may use",
         "Table_Character.csv:0:0: character numbers must run from 0 to 6 without gaps: 1 is "
@@ -141,7 +155,7 @@ TEST_F(DataCheckTest, HugeNumbersAreReportedWithoutWalkingThem) {
 }
 
 TEST_F(DataCheckTest, WhatTheGameSkipsSilentlyIsReported) {
-    // The shipped stages with a blank line after the fourth: eleven stages are never read.
+    // The shipped stages with a blank line after the fourth: the stages after it are never read.
     std::string stages = ReadText(kTables / "Table_Stage.csv");
     std::size_t fifth = 0;
     for (int line = 0; line < 5; ++line) fifth = stages.find("\r\n", fifth) + 2;
@@ -156,8 +170,8 @@ TEST_F(DataCheckTest, WhatTheGameSkipsSilentlyIsReported) {
         {"rows after a blank line",
          table_files::Stage,
          stages,
-         {"Table_Stage.csv:6:0: a blank line (or an empty first cell) ends the table here: the 11 "
-          "rows after it are ignored"}},
+         {"Table_Stage.csv:6:0: a blank line (or an empty first cell) ends the table here: the " +
+          std::to_string(ShippedStages() - 4) + " rows after it are ignored"}},
         {"more cells than the header",
          table_files::Character,
          "No,Prefab,Image\n0,Character_Basic,Character Basic, the first\n",

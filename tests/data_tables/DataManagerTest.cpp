@@ -129,6 +129,9 @@ TEST_F(DataManagerTest, RowsTheGameSkipsAreNamedInTheLog) {
     std::size_t fifth = 0;
     for (int line = 0; line < 5; ++line) fifth = text.find("\r\n", fifth) + 2;
     text.insert(fifth, "2147483647,01,Stage_01,Far,Progress_2,Stage_01,0\r\n\r\n");
+    // Every shipped stage row after the fourth ends with a line break; none is blank.
+    int after = 0;
+    for (std::size_t at = fifth; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++after;
     Write("Table_Stage", text);
 
     LogLines log;
@@ -136,7 +139,8 @@ TEST_F(DataManagerTest, RowsTheGameSkipsAreNamedInTheLog) {
     data->Load({});
     EXPECT_TRUE(log.Has(engine::LogLevel::Warning,
                         "Table/Table_Stage.csv:7: a blank line (or an empty first cell) ends the "
-                        "table here: the 11 rows after it are ignored"));
+                        "table here: the " +
+                            std::to_string(after - 2) + " rows after it are ignored"));
     EXPECT_TRUE(log.Has(engine::LogLevel::Error,
                         "Table/Table_Stage.csv:6:1: column \"No\": 2147483647 is above 100000, "
                         "the highest row number a table may use"));

@@ -8,6 +8,8 @@
 // assets folder and the prefab loaders are the process's, not a runtime's.
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -28,12 +30,12 @@
 #include "engine/scene/PrefabLoader.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/EventLog.h"
+#include "engine/services/ScriptedAdService.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/CanvasSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"
 #include "game/data/save/UserDataStore.h"
-#include "game/services/AdProvider.h"
 #include "game/ui/UIManager.h"
 
 namespace game_test {
@@ -62,12 +64,11 @@ inline std::vector<Touch> Script(std::initializer_list<std::vector<Touch>> parts
     return all;
 }
 
-/// An ad service whose ads always show and whose rewarded videos always pay, at once.
-class PayingAds final : public AdProvider {
-public:
-    void ShowInterstitial(std::function<void(int)> finish) override { finish(1); }
-    void ShowRewardVideo(std::function<void(int)> callback) override { callback(1); }
-};
+/// Scripted ads whose ads always show and whose rewarded videos always pay, answered inside the
+/// request (flows that only need the answer, not the frames an ad takes).
+inline void PayAtOnce(engine::ScriptedAdService& ads) {
+    ads.immediate = true;
+}
 
 struct GameRunOptions {
     /// Whether the player accepted the terms in an earlier run (false: a first launch).
@@ -78,6 +79,9 @@ struct GameRunOptions {
     int stage = 0;
     uint32_t seed = 1;
     std::vector<Touch> touches;
+    /// The ad service: empty runs without one (every ad request answered 0 at once); set, the
+    /// scripted double, configured by it (fills, failures, shows per request).
+    std::function<void(engine::ScriptedAdService&)> ads;
 };
 
 class GameRun {
@@ -92,6 +96,16 @@ public:
         if (!engine::Settings::Get().Has("saveCipherKey")) engine::Settings::LoadDefault();
     }
 
+    /// Rows of the shipped stage table: the stages the game plays before it goes round again.
+    static int TableStages() {
+        std::ifstream in(std::filesystem::path(RAGSWING_SOURCE_DIR) /
+                         "assets/StreamingAssets/Table/Table_Stage.csv");
+        int rows = -1;  // the header
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line != "\r") ++rows;
+        return rows;
+    }
+
     explicit GameRun(const GameRunOptions& options = {}) {
         engine::EventLog::SetFileOutput(false);
         engine::EventLog::SetListener(
@@ -103,6 +117,20 @@ public:
         engine::PhysicsSystem::Install(runtime);
         runtime.EmplaceSystem<engine::InputSystem>();
         loaded = BuildGame(runtime, options);
+        if (options.ads) InstallAds(options.ads);
+    }
+
+    /// Puts the scripted ad service in the run (before its first frame, when the game starts the
+    /// ads) and returns it.
+    engine::ScriptedAdService& InstallAds(
+        const std::function<void(engine::ScriptedAdService&)>& configure = {}) {
+        auto* ads = runtime.EmplaceSystem<engine::ScriptedAdService>();
+        if (configure) configure(*ads);
+        return *ads;
+    }
+    /// The run's scripted ad service, or null.
+    engine::ScriptedAdService* ads() const {
+        return runtime.GetSystem<engine::ScriptedAdService>();
     }
 
     /// The game in `runtime`, which already has its physics and reads its input: the saved

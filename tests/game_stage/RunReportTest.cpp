@@ -67,13 +67,14 @@ TEST(RunReport, EachAttemptOfAScriptedRunIsListedWithTheSolversKeys) {
         std::set<std::string> keys;
         for (const auto& [key, value] : a.items()) keys.insert(key);
         EXPECT_EQ(keys, (std::set<std::string>{"stage", "barsReached", "result", "reason",
-                                               "flightTime", "coins"}));
+                                               "flightTime", "coins", "key"}));
         EXPECT_EQ(a["stage"], c.stage);
         EXPECT_EQ(a["barsReached"], nlohmann::json::array({0}));
         EXPECT_EQ(a["result"], c.result);
         EXPECT_EQ(a["reason"], c.reason);
         EXPECT_TRUE(a["flightTime"].is_number());
         EXPECT_EQ(a["coins"], 0);
+        EXPECT_EQ(a["key"], false);
     }
 }
 

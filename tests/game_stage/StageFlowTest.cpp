@@ -137,7 +137,7 @@ TEST_F(StageFlow, PickupsCountForTheAttemptAndAKeyIsBankedOnlyByAClear) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
         GameRun g;
-        AdMediationBridge::instance()->provider = std::make_shared<PayingAds>();
+        g.InstallAds(PayAtOnce);
         PlayToTheAim(g);
         g.DragNow(kAimFrom, c.to);
         ASSERT_TRUE(g.RunUntil([&] { return g.stage()->CurrentCharacter()->Fly; }, 2));
@@ -195,7 +195,7 @@ TEST_F(StageFlow, TheClearsCoinsArePaidOnceAndTheFlowGoesOnOnceHoweverFastTheTap
 
 TEST_F(StageFlow, TheMultipliedRewardPaysItsMultipleSendsTheCoinsAndThenGoesOn) {
     GameRun g;
-    AdMediationBridge::instance()->provider = std::make_shared<PayingAds>();
+    g.InstallAds(PayAtOnce);
     PlayToTheAim(g);
     UI_Result* result = ClearWithFourCoins(g);
     ASSERT_NE(result, nullptr);
@@ -247,17 +247,18 @@ TEST_F(StageFlow, ARetryNotPaidForBringsTheFailuresActionsAndItsRegameBack) {
 }
 
 TEST_F(StageFlow, StageNumbersPastTheTablePlayItsStagesAgain) {
-    // The table holds 15 stages: stage 16 plays table stage 1 and is counted as 16.
-    GameRun g({.stage = 16});
+    // The stage one past the table's last plays table stage 1 and is counted as itself.
+    const int past = GameRun::TableStages() + 1;
+    GameRun g({.stage = past});
     PlayToTheAim(g);
     EXPECT_EQ(g.game()->currentStageData.prefabName, "01/Stage_01");
     Throw(g, kIntoTheToilet);
-    EXPECT_EQ(g.attempts().back()["stage"], 16);
+    EXPECT_EQ(g.attempts().back()["stage"], past);
     EXPECT_EQ(g.attempts().back()["result"], "success");
-    EXPECT_EQ(UserDataManager::instance()->CurrentStageNo(), 17);
+    EXPECT_EQ(UserDataManager::instance()->CurrentStageNo(), past + 1);
     for (const auto& [name, parameters] : g.events) {
         if (name == "StageRecord2") {
-            EXPECT_EQ(parameters["StageNo"], "16");
+            EXPECT_EQ(parameters["StageNo"], std::to_string(past));
         }
     }
 
@@ -287,7 +288,7 @@ TEST_F(StageFlow, TheBathroomOpensOverTheLobbyOfStageSixteenAndEveryFifthAfter) 
     // Back from stage 1 goes round to the table's last stage.
     g.game()->currentStageNo = 1;
     g.game()->PrevStage();
-    EXPECT_EQ(g.game()->currentStageNo, 15);
+    EXPECT_EQ(g.game()->currentStageNo, GameRun::TableStages());
 }
 
 TEST_F(StageFlow, AReloadedStageNeverRunsTheOldOnesGlide) {

@@ -12,7 +12,6 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "game/services/AdMediationBridge.h"
-#include "game/services/AdProvider.h"
 #include "tests/base/LogCapture.h"
 #include "tests/game_stage/GameRun.h"
 
@@ -100,7 +99,7 @@ TEST_F(TwoBars, ACatchBySecondBarSwingsAgainFromThere) {
 }
 
 TEST_F(TwoBars, AFailureFromTheSecondBarIsRetriedFromThereAfterARewardedVideo) {
-    AdMediationBridge::instance()->provider = std::make_shared<PayingAds>();
+    g.InstallAds(PayAtOnce);
     PlayToTheAim();
     ThrowToBarOne();
     FailFromBarOne();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Resources.h"
 #include "game/data/tables/DataManager.h"
 #include "game/ui/UI_ActProgress.h"
@@ -38,11 +41,18 @@ protected:
 };
 
 TEST_F(Progress, TheActShowsTheStagesPlaceAndThePicturesOfItAndFiveFurtherOn) {
-    const struct {
+    struct Case {
         int stage;
-        int current;              // the act marker of the stage
+        int current;               // the act marker of the stage
         int picture, nextPicture;  // table stages whose pictures show
-    } cases[] = {{1, 0, 1, 6}, {7, 1, 7, 12}, {12, 1, 12, 1}, {15, 4, 15, 1}, {16, 0, 1, 6}};
+    };
+    // Five stages on past the table's end shows the first stage's picture; a stage number past
+    // the table plays the table round again.
+    const int n = GameRun::TableStages();
+    ASSERT_GE(n, 10);
+    const std::vector<Case> cases = {
+        {1, 0, 1, 6}, {7, 1, 7, 12}, {n - 3, (n - 4) % 5, n - 3, 1}, {n, (n - 1) % 5, n, 1},
+        {n + 1, 0, 1, 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage));
         Start(c.stage);

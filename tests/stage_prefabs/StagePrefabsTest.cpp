@@ -3,15 +3,15 @@
 // error logged, has its bars numbered in play order (each further along the throw than the one
 // before) and at least one goal, and a gravity, sky and fog in the ranges the game plays well in.
 // From every bar a throw within the bar's aiming ranges (with room to spare) reaches the next bar
-// or the goal along the aim's own curve, its path clear of walls and platforms, with a window of
-// neighbouring widths that reach it too. The lobby view shows every bar and goal, and each bar's
+// or the goal along the aim's own curve (the last bar's throw may land on a trampoline or in a
+// cannon instead), its path clear of walls and platforms, with a window of neighbouring widths
+// that reach it too. The lobby view shows every bar and goal, and each bar's
 // aiming view shows the character on the bar and what the throw is aimed at, on a portrait
 // 540 x 960 screen.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,16 +25,16 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "game/character/HorizontalBar.h"
-#include "game/data/tables/CSVReaderParser.h"
-#include "game/data/tables/DataManagerTables.h"
 #include "game/flight/TrajectoryManager.h"
 #include "game/goal/Goal.h"
 #include "game/goal/GoalObject.h"
+#include "game/stage/Cannon.h"
 #include "game/stage/Stage.h"
+#include "game/stage/Trampoline.h"
 #include "tests/base/LogCapture.h"
 #include "tests/game_stage/GameRun.h"
+#include "tests/stage_prefabs/StageTable.h"
 
-namespace fs = std::filesystem;
 using namespace engine;
 using game_test::GameRun;
 using game_test::GameRunOptions;
@@ -68,32 +68,11 @@ constexpr float kCatchReach = 0.5f;
 // On-screen margin around what a view must show, as a fraction of the screen.
 constexpr float kViewMargin = 0.03f;
 
-struct StageCase {
-    int no;            ///< stage number, from 1
-    std::string path;  ///< below "Prefabs/Stage/"
-};
-
-/// Every stage of the stage table, read as the game reads it.
-std::vector<StageCase> StageCases() {
-    const fs::path file =
-        fs::path(RAGSWING_SOURCE_DIR) / "assets/StreamingAssets/Table/Table_Stage.csv";
-    csv::ReadStatus status{};
-    const auto text = csv::ReadFileText(file, status);
-    if (!text) return {};
-    const CsvTable table = csv::ParseData(text->text);
-    DataTables tables;
-    tables.LoadStage(&table, {});
-    std::vector<StageCase> cases;
-    for (const auto& [no, data] : tables.stageDictionary) cases.push_back({no, data.prefabName});
-    return cases;
-}
+using stage_table::StageCase;
+using stage_table::StageCases;
 
 std::string CaseName(const testing::TestParamInfo<StageCase>& info) {
     return "Stage" + std::to_string(info.param.no);
-}
-
-void PrintTo(const StageCase& c, std::ostream* os) {
-    *os << "stage " << c.no << " (Prefabs/Stage/" << c.path << ")";
 }
 
 // ==== The aim from a bar
@@ -183,6 +162,24 @@ protected:
         return {goal->gameObject()->GetComponent<Collider>()->bounds(), true};
     }
 
+    /// What a throw may land in besides the next bar or the goal: the launchers among the live
+    /// stage objects (a trampoline's bed, a cannon's mouth), which carry the character on.
+    std::vector<Target> Launchers() const {
+        std::vector<Target> launchers;
+        for (const auto& copy : stage_->copyObjectList) {
+            const Collider* surface = nullptr;
+            if (const auto* trampoline = dynamic_cast<const Trampoline*>(copy.get()))
+                surface = trampoline->colliders.empty() ? nullptr : trampoline->colliders[0].get();
+            else if (dynamic_cast<const Cannon*>(copy.get()))
+                surface = copy->GetComponent<Collider>();
+            if (!surface) continue;
+            Bounds volume = surface->bounds();
+            volume.Expand(2 * kCatchReach);
+            launchers.push_back({volume, false});
+        }
+        return launchers;
+    }
+
     /// Every point must be on the screen of a camera at `position`, `rotation` (pitch, yaw).
     static void ExpectOnScreen(Camera& camera, Vector3 position, Vector2 rotation,
                                const std::vector<std::pair<std::string, Vector3>>& points,
@@ -260,7 +257,12 @@ TEST_P(StagePrefabs, EveryBarThrowsToTheNextBarOrTheGoalWithRoomToSpare) {
         bar.ParabolaSetting();
         aim->Setting(bar.CameraSide(), bar.HorizontalBarCenter());
         const Target target = TargetOf(i);
-        EXPECT_GE(WidestWindow(*aim, bar, target, solidMask), kAimWindow)
+        float window = WidestWindow(*aim, bar, target, solidMask);
+        // The last throw may go by a trampoline or a cannon instead (the solver plays the rest).
+        if (target.isGoal)
+            for (const Target& launcher : Launchers())
+                window = std::max(window, WidestWindow(*aim, bar, launcher, solidMask));
+        EXPECT_GE(window, kAimWindow)
             << bar.gameObject()->name() << " cannot throw to "
             << (target.isGoal ? "the goal" : "the next bar");
     }
