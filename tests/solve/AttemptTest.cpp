@@ -70,23 +70,25 @@ TEST(AttemptReport, TheFirstAttemptOfTheStageIsReadAndABadEntryIsNamed) {
     }
 }
 
-TEST(AttemptReport, KeysAreACountOrAFlagAndAGameWithoutKeysLeavesThemOut) {
+TEST(AttemptReport, TheKeyIsAFlagOrACountAndAReportWithoutItTookNone) {
     const json base = {{"stage", 1},        {"barsReached", {0}}, {"result", "success"},
                        {"reason", "goal"}, {"flightTime", 1.0},  {"coins", 0}};
     struct Case {
-        json keys;  // null: left out
-        int read;   // -1: refused
+        const char* field;  // null: left out
+        json keys;
+        int read;  // -1: refused
     };
-    const Case cases[] = {{nullptr, 0}, {true, 1}, {false, 0}, {2, 2}, {-1, -1}, {"one", -1},
-                          {0.5, -1}};
+    const Case cases[] = {{nullptr, nullptr, 0}, {"key", true, 1}, {"key", false, 0},
+                          {"keys", 2, 2},        {"keys", -1, -1}, {"keys", "one", -1},
+                          {"key", 0.5, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys.dump());
         json entry = base;
-        if (!c.keys.is_null()) entry["keys"] = c.keys;
+        if (c.field) entry[c.field] = c.keys;
         const Outcome o = AttemptFromReport({{"attempts", {entry}}}, 1);
         if (c.read < 0) {
-            EXPECT_EQ(o.problem, "the run report's attempts[0].keys: expected a whole number of "
-                                 "keys, or true or false");
+            EXPECT_EQ(o.problem, std::string("the run report's attempts[0].") + c.field +
+                                     ": expected a whole number of keys, or true or false");
             continue;
         }
         ASSERT_TRUE(o.attempt) << o.problem;

@@ -41,13 +41,17 @@ std::optional<std::string> ReadEntry(const json& j, Attempt& a) {
     if (!j.contains("coins") || !j["coins"].is_number_integer())
         return ".coins: expected a whole number";
     a.coins = j["coins"].get<int>();
-    if (const auto keys = j.find("keys"); keys != j.end()) {
+    // The game says whether the attempt took the key ("key"); a count ("keys") is read too.
+    for (const char* field : {"keys", "key"}) {
+        const auto keys = j.find(field);
+        if (keys == j.end()) continue;
         if (keys->is_boolean())
             a.keys = keys->get<bool>() ? 1 : 0;
         else if (keys->is_number_integer() && keys->get<int>() >= 0)
             a.keys = keys->get<int>();
         else
-            return ".keys: expected a whole number of keys, or true or false";
+            return std::string(".") + field + ": expected a whole number of keys, or true or false";
+        break;
     }
     return std::nullopt;
 }

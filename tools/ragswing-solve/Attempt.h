@@ -4,10 +4,10 @@
 // the report's "attempts" key,
 //
 //   {"stage": 3, "barsReached": [0, 1], "result": "success", "reason": "goal",
-//    "flightTime": 2.4, "coins": 30, "keys": 1}
+//    "flightTime": 2.4, "coins": 30, "key": true}
 //
-// ("keys", the keys picked up, a whole number or true/false, is left out by a game whose stages
-// hold no key: none were taken.)
+// ("key": whether the attempt picked up the stage's key; a count "keys" is read as well, and a
+// report without either took none.)
 //
 // and the solver ranks drags by what their attempts achieved.
 
