@@ -756,6 +756,8 @@ ACTS = {
            "far": hexc("F0C888"), "sun": hexc("FFF1B0"), "night": False},
     "03": {"sky": (hexc("4B3F8F"), hexc("E89AC7")), "ground": hexc("6C7A8C"),
            "far": hexc("8B8FB0"), "sun": hexc("FFF6D8"), "night": True},
+    "05": {"sky": (hexc("F08A5D"), hexc("FFD29A")), "ground": hexc("6FAE4E"),
+           "far": hexc("C9A77A"), "sun": hexc("FFE8A8"), "night": False},
     "06": {"sky": (hexc("1E2650"), hexc("4A5C9A")), "ground": hexc("3F7A4A"),
            "far": hexc("2E4A5E"), "sun": hexc("FFF3C4"), "night": True},
 }
@@ -1044,6 +1046,8 @@ STAGES = {
     "Stage_09": ("02", stage_09), "Stage_10": ("02", stage_bonus),
     "Stage_11": ("03", stage_11), "Stage_12": ("03", stage_12), "Stage_13": ("03", stage_13),
     "Stage_14": ("03", stage_14), "Stage_15": ("03", stage_bonus),
+    "Stage_21": ("05", stage_04), "Stage_22": ("05", stage_06), "Stage_23": ("05", stage_07),
+    "Stage_24": ("05", stage_09), "Stage_25": ("05", stage_bonus),
     "Stage_26": ("06", stage_26), "Stage_27": ("06", stage_27), "Stage_28": ("06", stage_28),
     "Stage_29": ("06", stage_29), "Stage_30": ("06", stage_bonus),
 }
