@@ -1027,9 +1027,10 @@ def stage_27(c):
 
 
 def stage_28(c):
-    cannon(c, -8)
-    dotted_arc(c, arc_points(72, 76, 8, -7, 9, 1.3))
-    window_pane(c, 30)
+    bar_posts(c, 20, 80, 60)
+    ragdoll_small(c, 50, 60)
+    dotted_arc(c, arc_points(86, 58, 8, -6, 7, 1.3))
+    window_pane(c, 26)
 
 
 def stage_29(c):
