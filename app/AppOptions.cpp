@@ -159,6 +159,14 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                  "changes on disk");
     app.add_flag("--offline", o.offline,
                  "Play as without a network: no ads, no downloads (also the offline setting)");
+    auto* replayOption = app.add_option(
+        "--replay", o.replay,
+        "Replay a touch script offscreen on a copy of the saved record, until the result screen "
+        "and the goal effect before it have been shown");
+    auto* videoOption =
+        app.add_option("--video", o.video,
+                       fmt::format("Write the frames drawn to FILE as an H.264 MP4 video, {} fps",
+                                   AppOptions::VIDEO_FPS));
 
     auto refuse = [&](const std::string& message) {
         result.outcome = ParseOutcome::ExitBadOptions;
@@ -221,6 +229,18 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
         return refuse(error);
     if (o.headless && !o.screenshot.empty())
         return refuse("--screenshot needs rendering; use --offscreen instead of --headless");
+    if (*videoOption && !CheckOutputFile("--video", o.video, error)) return refuse(error);
+    if (o.headless && !o.video.empty())
+        return refuse("--video needs rendering; use --offscreen instead of --headless");
+    if (*replayOption) {
+        if (*scriptOption) return refuse("--replay plays its own script; leave out --script");
+        if (o.headless) return refuse("--replay renders offscreen; leave out --headless");
+        std::error_code ec;
+        if (!fs::is_regular_file(o.replay, ec))
+            return refuse(fmt::format("--replay: {} is not a file", o.replay));
+        o.offscreen = true;
+        o.untilResult = true;
+    }
     return result;
 }
 

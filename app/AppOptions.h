@@ -25,6 +25,22 @@ struct AppOptions {
     /// Reload the current stage when its prefab or a table changes on disk (app/StageWatch.h).
     bool watch = false;
     bool offline = false;           ///< the device reports no network (so does the offline setting)
+    /// A recorded touch script replayed offscreen on a copy of the saved record (nothing is
+    /// saved), until the attempt's result and the goal effect before it have been shown.
+    std::string replay;
+    /// The frames drawn, written here as an H.264 MP4 video (VIDEO_FPS) when the run ends.
+    std::string video;
+    /// Ends the run REPLAY_TAIL_SECONDS after the first result screen (--replay, the solver's
+    /// video of its best throw).
+    bool untilResult = false;
+
+    /// Frames per second of --video.
+    static constexpr int VIDEO_FPS = 30;
+    /// Game seconds a replay runs on after the result screen appears: the goal effect behind it
+    /// and the screen itself.
+    static constexpr double REPLAY_TAIL_SECONDS = 2.5;
+    /// Game seconds a replay may run before it gives up waiting for a result.
+    static constexpr double REPLAY_MAX_SECONDS = 120;
 };
 
 enum class ParseOutcome { Run, ExitOk, ExitBadOptions };

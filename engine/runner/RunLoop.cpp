@@ -12,11 +12,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/devtools/DevOverlay.h"
+#include "engine/image/Image.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SystemUrlOpener.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/video/VideoEncoder.h"
 
 namespace engine {
 
@@ -90,6 +92,63 @@ struct View {
     }
 };
 
+/// The video of a rendering run: a frame each 1/fps s of game time from the frame videoFrom
+/// first allows, read back from the frame just drawn (before Present, like the screenshot).
+class VideoRecording {
+public:
+    bool Open(const RunOptions& o, Window& window, RunResult& r) {
+        fps_ = o.videoFps;
+        from_ = o.videoFrom;
+        const auto start = std::chrono::steady_clock::now();
+        const bool opened = encoder_.Open(
+            o.videoPath,
+            {.width = window.drawableWidth(), .height = window.drawableHeight(), .fps = fps_});
+        r.videoSeconds += Since(start);
+        if (!opened) r.error = encoder_.error();
+        return opened;
+    }
+    /// After a frame is drawn: the frames of the video due by now.
+    void Frame(Window& window, RunResult& r) {
+        if (!encoder_.isOpen()) return;
+        if (!started_) {
+            if (from_ && !from_()) return;
+            started_ = true;
+            start_ = Time::timeAsDouble();
+        }
+        const double now = Time::timeAsDouble() - start_ + 1e-9;
+        if (now < next_) return;
+        const auto start = std::chrono::steady_clock::now();
+        const Image picture =
+            RenderSystem::ReadPixels(window.drawableWidth(), window.drawableHeight());
+        for (; now >= next_; next_ = double(++due_) / fps_)
+            if (!encoder_.AddFrame(picture)) {
+                r.error = encoder_.error();  // the recording is abandoned; the run goes on
+                break;
+            }
+        r.videoSeconds += Since(start);
+    }
+    void Finish(RunResult& r) {
+        if (!encoder_.isOpen()) return;
+        const auto start = std::chrono::steady_clock::now();
+        r.videoFrames = encoder_.frameCount();
+        r.videoWritten = encoder_.Finish();
+        if (!r.videoWritten && r.error.empty()) r.error = encoder_.error();
+        r.videoSeconds += Since(start);
+    }
+
+private:
+    static double Since(std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    VideoEncoder encoder_;
+    std::function<bool()> from_;
+    bool started_ = false;
+    double start_ = 0;  ///< game time of the video's first frame, seconds
+    int fps_ = 30;
+    long due_ = 0;     ///< video frames written so far
+    double next_ = 0;  ///< video time of the next frame, seconds
+};
+
 /// F12 in a window: the frame just drawn as <data dir>/screenshots/ragswing-<frame>.png.
 void SaveNumberedScreenshot(View& view, RunResult& result) {
     const std::filesystem::path dir = Paths::DataDir() / "screenshots";
@@ -115,6 +174,11 @@ RunResult RunLoop(Runtime& runtime, const RunOptions& o) {
         // The screen a headless run pretends to have: cameras and canvases lay out for it.
         Screen::SetSize(o.window.width, o.window.height);
         Input::SetScreenSize(Screen::size());
+    }
+    VideoRecording video;
+    if (view.window && !o.videoPath.empty() && !video.Open(o, *view.window, result)) {
+        result.ended = RunEnd::StartFailed;
+        return result;
     }
     RunContext context{view.window.get(), view.render};
     if (o.onStart && !o.onStart(context)) {
@@ -154,6 +218,7 @@ RunResult RunLoop(Runtime& runtime, const RunOptions& o) {
             Log::Warning("{}: the scene has no camera, so a window shows nothing of it but its UI",
                          o.contentName.empty() ? "the content" : o.contentName);
         }
+        if (window) video.Frame(*window, result);
         const bool last = LimitReached(o, result.frames).has_value();
         if (last && window && !o.screenshotPath.empty()) {
             view.SaveScreenshot(o.screenshotPath, result);  // before Present: the back buffer
@@ -169,6 +234,7 @@ RunResult RunLoop(Runtime& runtime, const RunOptions& o) {
         view.render->RenderFrame();
         view.SaveScreenshot(o.screenshotPath, result);
     }
+    video.Finish(result);
     Application::NotifyQuitting();
     return result;
 }

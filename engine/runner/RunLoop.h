@@ -9,6 +9,7 @@
 //   o.window.offscreen = true;                  // --offscreen
 //   o.maxFrames = 60;                           // --frames 60
 //   o.screenshotPath = "shot.png";              // --screenshot shot.png
+//   o.videoPath = "clip.mp4";                   // --video clip.mp4 (30 fps of game time)
 //   o.onStart = [](engine::RunContext&) {
 //       return engine::SceneLoader::Load("Scenes/Showcase.scene.json");
 //   };
@@ -17,8 +18,8 @@
 // Order: the window and its GL context open (rendering runs), the render system and the
 // developer overlay join the runtime, `onStart` builds the content, then frames run until a
 // limit, Application::Quit, the window's close button or the back key (Escape on a desktop).
-// Then the screenshot of the last frame is written, components get OnApplicationQuit, and the
-// window closes before RunLoop returns.
+// Then the screenshot of the last frame and the video are written, components get
+// OnApplicationQuit, and the window closes before RunLoop returns.
 //
 // Clock: a window follows the wall clock (each frame's real duration, capped by the window at
 // 0.25 s); headless and offscreen runs advance `frameTime` (default 1/targetFrameRate) per frame,
@@ -53,6 +54,14 @@ struct RunOptions {
     /// PNG of the last frame drawn, written when the loop ends; empty for none. Its folder must
     /// exist: the loop creates no folders.
     std::string screenshotPath;
+    /// Video of the frames drawn (H.264 in MP4), written when the loop ends; empty for none. One
+    /// video frame per 1/videoFps s of game time, so a clip plays at the game's own pace; a
+    /// frame held longer is repeated. Needs rendering; its folder must exist.
+    std::string videoPath;
+    int videoFps = 30;  ///< frames per second of the video
+    /// The video starts at the first frame for which this returns true (the content's opening
+    /// screen left out); empty: at the first frame.
+    std::function<bool()> videoFrom;
     /// Installs the developer overlay in rendering runs (hidden until F1 or the backquote key).
     bool devOverlay = true;
     /// Seconds of unscaled time per frame; 0 chooses: the wall clock in a window,
@@ -84,6 +93,10 @@ struct RunResult {
     long frames = 0;         ///< frames run
     double wallSeconds = 0;  ///< real seconds from the first frame to the end of the last
     bool screenshotWritten = false;
+    bool videoWritten = false;
+    long videoFrames = 0;  ///< frames in the video
+    /// Real seconds spent on the video: reading the frames back and encoding them.
+    double videoSeconds = 0;
     /// What went wrong when the run could not start or the screenshot was not written.
     std::string error;
 };

@@ -1,9 +1,6 @@
 #include "engine/video/VideoDecoder.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
 #include <string>
 
 extern "C" {
@@ -14,30 +11,15 @@ extern "C" {
 }
 
 #include "engine/base/Log.h"
+#include "engine/video/AvSupport.h"
 
 namespace engine {
 namespace {
 
+using av::RouteLibraryLog;
+
 std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-// The libraries' own messages go to the engine log at debug level; the decoder logs what matters
-// itself, with the file name.
-void ForwardLibraryLog(void*, int level, const char* format, va_list args) {
-    if (level > AV_LOG_WARNING || !Log::IsEnabled(LogLevel::Debug)) return;
-    char line[512];
-    std::vsnprintf(line, sizeof line, format, args);
-    std::string text(line);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    Log::Debug("libav: {}", text);
-}
-
-void RouteLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_callback(ForwardLibraryLog); });
+    return av::ErrorText(code);
 }
 
 }  // namespace

@@ -227,6 +227,7 @@ void GameManager::InstallStageCalls(Stage& stage) {
                 UIManager::instance()->SetUIStep(GameStep::Result, {cleared, int32_t(multiplier)});
             },
         .effectPlayed = nullptr,
+        .scoreBoardScreen = [] { UIManager::instance()->SetUIStep(GameStep::ScoreBoard); },
     };
 }
 

@@ -82,6 +82,11 @@ void Goal::Clear() {
     if (endFlightRequest_) StopCoroutine(std::exchange(endFlightRequest_, {}));
 }
 
+void Goal::EffectStop() {
+    for (const engine::Ref<engine::GameObject>& effect : effectObject)
+        if (effect) effect->SetActive(false);
+}
+
 void Goal::EndFlight() {
     if (calls.progress) calls.progress(-1);
     if (calls.gameOver) calls.gameOver();

@@ -22,6 +22,8 @@
 namespace engine {
 class RandomStream;
 }
+class CharacterController;
+class HorizontalBar;
 
 /// The calls a goal makes to the parts above it. A missing one is skipped.
 struct GoalCalls {
@@ -36,6 +38,13 @@ struct GoalCalls {
     /// The hand-off of the chosen effect: told which effect EffectPlay chose and the effect object
     /// it switched on (null for None, or when the goal has no object for it).
     std::function<void(GoalEffectType chosen, engine::GameObject* effectObject)> effectPlayed;
+    /// The flow controller's CurrentCharacter: the character the stage plays now, or null.
+    std::function<CharacterController*()> currentCharacter;
+    /// The stage's catch for a bar that is not in its list (a score-board step's bar), through
+    /// the flow controller: the bar and its delay before the aim; true when the bar took it.
+    std::function<bool(HorizontalBar* horizontalBar, float delay)> horizontalBarEnter;
+    /// The score board's screen: SetUIStep with ScoreBoard and no parameters.
+    std::function<void()> scoreBoardScreen;
 };
 
 class Goal : public engine::Component {
@@ -69,6 +78,9 @@ public:
     /// character counts on the next flight. The stage calls it in its Clear and whenever it
     /// re-creates the character.
     void Clear();
+    /// Switches every effect object off, ending whatever effect still plays (its routines end
+    /// with it): a new attempt on the same stage never runs the last one's show or result.
+    void EffectStop();
 
     /// The effect a goal of `type` plays on stage `stageNo`: the type itself, except Random, which
     /// gives the score board on stages whose remainder by 5 is 0 or 3, else draws 0 or 1 from

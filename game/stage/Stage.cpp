@@ -128,6 +128,9 @@ void Stage::Awake() {
 
 void Stage::Clear(bool continuePlay) {
     if (settleRoutine_) StopCoroutine(std::exchange(settleRoutine_, {}));
+    // A goal effect of the last attempt (a score board still throwing) ends with it.
+    for (const engine::Ref<GoalObject>& goal : goalObjectList)
+        if (goal && goal->Goal()) goal->Goal()->EffectStop();
     flyTime = 0;
     gameoverCheckTime = 0;
     flightEnded_ = false;
@@ -428,6 +431,16 @@ void Stage::AddGoalObject(GoalObject* goalObject) {
         .effectPlayed =
             [this](GoalEffectType chosen, engine::GameObject* effectObject) {
                 if (calls.effectPlayed) calls.effectPlayed(chosen, effectObject);
+            },
+        .currentCharacter = [this] { return CurrentCharacter(); },
+        .horizontalBarEnter =
+            [this](HorizontalBar* bar, float delay) {
+                return calls.horizontalBarEnter ? calls.horizontalBarEnter(bar, delay)
+                                                : HorizontalBarEnter(bar, delay);
+            },
+        .scoreBoardScreen =
+            [this] {
+                if (calls.scoreBoardScreen) calls.scoreBoardScreen();
             },
     };
 }

@@ -33,4 +33,6 @@ struct StageCalls {
     std::function<void(bool cleared, int multiplier)> resultScreen;
     /// The hand-off of a goal's chosen effect and the effect object it switched on.
     std::function<void(GoalEffectType chosen, engine::GameObject* effectObject)> effectPlayed;
+    /// The score board's screen (SetUIStep with ScoreBoard), shown while the board runs.
+    std::function<void()> scoreBoardScreen;
 };

@@ -91,9 +91,11 @@ void UI_Result::OnEnter(const UIParameters& parameters) {
     const DataManager* data = DataManager::instance();
     const int m = data ? data->GetScoreBoardADRatio() : 0;
     if (scoreBoardGold) scoreBoardGold->text = std::to_string(getCoin);
-    Show(x3AdButton, m == 3);
-    Show(x4AdButton, m == 4);
-    Show(x5AdButton, m == 5);
+    // A multiple of nothing is nothing: no video is offered for a clear without coins.
+    const bool offer = getCoin > 0;
+    Show(x3AdButton, offer && m == 3);
+    Show(x4AdButton, offer && m == 4);
+    Show(x5AdButton, offer && m == 5);
     Show(clearNextButton, true);
 }
 

@@ -77,6 +77,15 @@ TEST_F(CommandLineTest, RefusalsNameTheOptionAndSayWhatIsAllowed) {
          "--screenshot: the folder " + missing + " does not exist"},
         {"--headless --report " + Quoted(dir.path().string()), 2,
          "--report: " + dir.path().string() + " is a folder; give a file name"},
+        {"--headless --video " + Quoted((dir / "clip.mp4").string()), 2,
+         "--video needs rendering; use --offscreen instead of --headless"},
+        {"--offscreen --video " + Quoted(missing + "/clip.mp4"), 2,
+         "--video: the folder " + missing + " does not exist"},
+        {"--replay " + Quoted(missing + ".json"), 2,
+         "--replay: " + missing + ".json is not a file"},
+        {"--replay " + Quoted((dir / "a-file").string()) + " --script " +
+             Quoted((dir / "a-file").string()),
+         2, "--replay plays its own script; leave out --script"},
     };
     for (const Case& c : cases) {
         // A refused run ends before its first frame; one let through ends after it.

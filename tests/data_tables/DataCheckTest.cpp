@@ -255,6 +255,26 @@ TEST_F(DataCheckTest, AStagesProgressRowHasAMarkerPerBarAndOneForTheGoal) {
                                        "markers, the stage's 2 bars and the goal need 3"});
 }
 
+TEST_F(DataCheckTest, EveryScoreBoardMultiplierHasAPlateMaterialOnTheBoard) {
+    // A step prefab with materials for 0 to 4, and a reward row that reaches x 5 and x 12.
+    const fs::path tables = dir_ / "Table";
+    WriteText(tables / "Table_StageClearReward.csv",
+              "Type,1,2,3,4,5,6,7,8\n0,1,2,3,4,4,4,4,4\n1,1,2,3,4,5,4,4,12\n");
+    WriteText(dir_ / "Resources/Prefabs/Goal/ScoreBoard/ScoreBoardStep.prefab.json",
+              R"({"name": "Step", "components": [{"type": "ScoreBoadStep",
+                  "materials": [{"asset": "M"}, {"asset": "M"}, {"asset": "M"}, {"asset": "M"},
+                                {"asset": "M"}]}]})");
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(CheckTables({tables, dir_, true}), tables))
+        if (line.rfind("Table_StageClearReward.csv", 0) == 0) lines.push_back(line);
+    const std::string step = "Prefabs/Goal/ScoreBoard/ScoreBoardStep lists 5)";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Table_StageClearReward.csv:3:6: column \"5\": the score board's steps "
+                         "have no plate material for x 5 (" + step,
+                         "Table_StageClearReward.csv:3:9: column \"8\": the score board's steps "
+                         "have no plate material for x 12 (" + step}));
+}
+
 TEST_F(DataCheckTest, NonAsciiTextWithoutAByteOrderMarkIsFlagged) {
     // The character table's names, written four ways: only a marked file says its encoding.
     const std::string header = "No,Prefab,Image,Name\n0,Character_Basic,Character_Basic,";

@@ -166,10 +166,10 @@ TEST_F(StageFlow, PickupsCountForTheAttemptAndAKeyIsBankedOnlyByAClear) {
 // =================================================================
 
 /// Stage 1 cleared with four coins taken in flight (40), up to its result screen.
-UI_Result* ClearWithFourCoins(GameRun& g) {
+UI_Result* ClearWithCoins(GameRun& g, int pickedUp = 4) {
     g.DragNow(kAimFrom, kIntoTheToilet);
     if (!g.RunUntil([&] { return g.stage()->CurrentCharacter()->Fly; }, 2)) return nullptr;
-    for (int i = 0; i < 4; ++i) g.stage()->calls.getCoin();
+    for (int i = 0; i < pickedUp; ++i) g.stage()->calls.getCoin();
     if (!g.RunUntilStep(GameStep::Result, 15)) return nullptr;
     return g.ui()->GetUIStep<UI_Result>();
 }
@@ -177,7 +177,7 @@ UI_Result* ClearWithFourCoins(GameRun& g) {
 TEST_F(StageFlow, TheClearsCoinsArePaidOnceAndTheFlowGoesOnOnceHoweverFastTheTaps) {
     GameRun g;
     PlayToTheAim(g);
-    UI_Result* result = ClearWithFourCoins(g);
+    UI_Result* result = ClearWithCoins(g);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->scoreBoardGold->text, "40");
     const int banked = UserDataManager::instance()->GetCoin();  // the coins taken, saved as taken
@@ -197,7 +197,7 @@ TEST_F(StageFlow, TheMultipliedRewardPaysItsMultipleSendsTheCoinsAndThenGoesOn) 
     GameRun g;
     g.InstallAds(PayAtOnce);
     PlayToTheAim(g);
-    UI_Result* result = ClearWithFourCoins(g);
+    UI_Result* result = ClearWithCoins(g);
     ASSERT_NE(result, nullptr);
     int multiplier = 0;
     const engine::ui::Button* offer = nullptr;
@@ -224,6 +224,18 @@ TEST_F(StageFlow, TheMultipliedRewardPaysItsMultipleSendsTheCoinsAndThenGoesOn) 
     EXPECT_EQ(g.ui()->currentPopup(), PopupType::None);
     ASSERT_TRUE(
         g.RunUntil([&] { return g.ui()->currentPopup() == PopupType::CharacterReward; }, 0.3f));
+}
+
+TEST_F(StageFlow, AClearWithoutCoinsOffersNoMultipliedRewardOnlyNext) {
+    GameRun g;
+    PlayToTheAim(g);
+    UI_Result* result = ClearWithCoins(g, 0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->scoreBoardGold->text, "0");
+    for (const auto& button : {result->x3AdButton, result->x4AdButton, result->x5AdButton})
+        EXPECT_FALSE(button && button->gameObject()->activeInHierarchy())
+            << "no video for a multiple of nothing";
+    EXPECT_TRUE(result->clearNextButton->gameObject()->activeInHierarchy());
 }
 
 TEST_F(StageFlow, ARetryNotPaidForBringsTheFailuresActionsAndItsRegameBack) {

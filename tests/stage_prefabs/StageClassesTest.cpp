@@ -45,6 +45,24 @@ const RequiredClass kRequired[] = {
     {"OutRegion", "the out-of-bounds region"},
     {"Water", "water that splashes"},
     {"StageObject_Wall", "a wall that collapses"},
+    // The interactive objects.
+    {"Trampoline", "a trampoline"},
+    {"Cannon", "a cannon"},
+    {"Coin", "a coin"},
+    {"Key", "the key"},
+    {"MoveObject", "an object gliding on its own (the coin on a cloud)"},
+    {"TouchActionBreak", "loose blocks that tumble at a touch"},
+    {"TouchActionParticle", "a bush that bursts into petals at a touch"},
+    {"BreakableWindow", "a window that shatters"},
+    // The shows of a clear.
+    {"ClearActionDrop", "crates that drop"},
+    {"ClearActionGo", "a cart that drives off"},
+    {"ClearActionMove", "a flag hoisted"},
+    {"ClearActionOn", "confetti shown"},
+    {"ClearActionParabola", "a firework shot"},
+    {"ClearActionRotate", "a gate that swings open"},
+    {"ClearActionStepManager", "a show one after another"},
+    {"ClearActionMultiStart", "a show all at once"},
 };
 
 void CollectClasses(const GameObject& go, std::set<std::string>& out) {

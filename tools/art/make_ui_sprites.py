@@ -756,8 +756,9 @@ ACTS = {
            "far": hexc("F0C888"), "sun": hexc("FFF1B0"), "night": False},
     "03": {"sky": (hexc("4B3F8F"), hexc("E89AC7")), "ground": hexc("6C7A8C"),
            "far": hexc("8B8FB0"), "sun": hexc("FFF6D8"), "night": True},
-    "05": {"sky": (hexc("F08A5D"), hexc("FFD29A")), "ground": hexc("6FAE4E"),
-           "far": hexc("C9A77A"), "sun": hexc("FFE8A8"), "night": False},
+    # act 5, the park at dusk
+    "05": {"sky": (hexc("8A6FC4"), hexc("FFC2A8")), "ground": hexc("6FB85A"),
+           "far": hexc("B5A6D6"), "sun": hexc("FFD98A"), "night": False},
     "06": {"sky": (hexc("1E2650"), hexc("4A5C9A")), "ground": hexc("3F7A4A"),
            "far": hexc("2E4A5E"), "sun": hexc("FFF3C4"), "night": True},
 }
@@ -879,7 +880,7 @@ def stage_bonus(c):
     coins(c, [(146, 80), (170, 68), (194, 80), (218, 68), (158, 102), (182, 94), (206, 102)])
 
 
-def cannon(c, dx=0):
+def cannon_on_wheel(c, dx=0):
     """The cannon on its wheel, aimed up to the right; `dx` moves it sideways."""
     barrel = capsule(40 + dx, 108, 74 + dx, 82, 13, 11)
     wheel = circle(52 + dx, 114, 11)
@@ -901,7 +902,7 @@ def window_pane(c, dx=0):
 
 
 def stage_06(c):
-    cannon(c)
+    cannon_on_wheel(c)
     dotted_arc(c, arc_points(82, 76, 9, -6, 11, 1.1))
     bar_posts(c, 170, 232, 58)
 
@@ -1040,6 +1041,75 @@ def stage_29(c):
     dotted_arc(c, arc_points(62, 64, 7, -7, 6, 1.6))
 
 
+def trampoline(c, x, w=40):
+    bed = ellipse(x, 112, w, 8)
+    legs = capsule(x - w + 10, 112, x - w + 4, GROUND_Y + 4, 3) | capsule(x + w - 10, 112, x + w - 4, GROUND_Y + 4, 3)
+    c.paint((bed | legs).grow(3), INK)
+    c.paint(legs, hexc("414A5C"))
+    c.paint(bed, hexc("4DA3FF"))
+    c.paint(ellipse(x, 110, w - 10, 4), hexc("9ED8FF"))
+
+
+def cannon(c, x, y=108):
+    barrel = capsule(x, y, x + 26, y - 30, 12, 10)
+    wheel = circle(x + 8, y + 6, 10)
+    c.paint((barrel | wheel).grow(3), INK)
+    c.paint(barrel, vshade(hexc("3D4A6B"), y - 30, y + 12, 0.3, -0.2))
+    c.paint(wheel, hexc("8E5730"))
+    c.paint(circle(x + 8, y + 6, 3.5), INK)
+
+
+def tall_wall(c, x, top=40):
+    wall = rrect(x - 10, top, x + 10, GROUND_Y + 2, 3)
+    c.paint(wall.grow(3), INK)
+    c.paint(wall, vshade(hexc("C0604A"), top, GROUND_Y, 0.2, -0.2))
+
+
+def pane(c, x0, y0, x1, y1):
+    glass = rrect(x0, y0, x1, y1, 4)
+    c.paint(glass.grow(3), INK)
+    c.paint(glass, with_alpha(hexc("BFE7FF"), 0.85))
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    for dx, dy in ((-14, -18), (14, -10), (-8, 22), (16, 16)):
+        c.paint(capsule(cx, cy, cx + dx, cy + dy, 1.2), WHITE)
+
+
+def stage_21(c):
+    bar_posts(c, 24, 84, 56)
+    ragdoll_small(c, 54, 56)
+    trampoline(c, 128, 30)
+    tall_wall(c, 182)
+    dotted_arc(c, arc_points(130, 96, 6, -11, 12, 1.8))
+    flag(c, 226)
+
+
+def stage_22(c):
+    bar_posts(c, 20, 76, 52)
+    ragdoll_small(c, 48, 52)
+    cannon(c, 102)
+    tall_wall(c, 176)
+    dotted_arc(c, arc_points(132, 72, 7, -10, 12, 1.7))
+    flag(c, 228)
+
+
+def stage_23(c):
+    bar_posts(c, 20, 70, 58)
+    ragdoll_small(c, 45, 58)
+    pane(c, 96, 60, 130, GROUND_Y)
+    pane(c, 170, 44, 206, GROUND_Y)
+    coins(c, [(150, 46)])
+
+
+def stage_24(c):
+    bar_posts(c, 18, 66, 52)
+    ragdoll_small(c, 42, 52)
+    trampoline(c, 106, 24)
+    cannon(c, 150)
+    key = ring(214, 40, 9, 5.5) | capsule(223, 40, 246, 40, 3.5)
+    c.paint(key.grow(3), INK)
+    c.paint(key, vshade(hexc("FFC83D"), 30, 50, 0.35, -0.25))
+
+
 STAGES = {
     "Stage_01": ("01", stage_01), "Stage_02": ("01", stage_02), "Stage_03": ("01", stage_03),
     "Stage_04": ("01", stage_04), "Stage_05": ("01", stage_bonus),
@@ -1047,8 +1117,8 @@ STAGES = {
     "Stage_09": ("02", stage_09), "Stage_10": ("02", stage_bonus),
     "Stage_11": ("03", stage_11), "Stage_12": ("03", stage_12), "Stage_13": ("03", stage_13),
     "Stage_14": ("03", stage_14), "Stage_15": ("03", stage_bonus),
-    "Stage_21": ("05", stage_04), "Stage_22": ("05", stage_06), "Stage_23": ("05", stage_07),
-    "Stage_24": ("05", stage_09), "Stage_25": ("05", stage_bonus),
+    "Stage_21": ("05", stage_21), "Stage_22": ("05", stage_22), "Stage_23": ("05", stage_23),
+    "Stage_24": ("05", stage_24), "Stage_25": ("05", stage_bonus),
     "Stage_26": ("06", stage_26), "Stage_27": ("06", stage_27), "Stage_28": ("06", stage_28),
     "Stage_29": ("06", stage_29), "Stage_30": ("06", stage_bonus),
 }

@@ -94,6 +94,22 @@ std::optional<size_t> MarkersIn(const fs::path& resources, const nlohmann::json&
     return count;
 }
 
+// The plate materials of a score-board step: the length of the ScoreBoadStep's "materials" in
+// the step prefab (the list is indexed by the step's multiplier), or nothing when unreadable.
+std::optional<size_t> StepMaterialCount(const fs::path& resources, const std::string& path) {
+    const std::optional<nlohmann::json> doc = ReadPrefab(resources, path);
+    if (!doc) return std::nullopt;
+    const auto components = doc->find("components");
+    if (components == doc->end() || !components->is_array()) return std::nullopt;
+    for (const nlohmann::json& c : *components)
+        if (c.is_object() && c.value("type", "") == "ScoreBoadStep") {
+            const auto materials = c.find("materials");
+            if (materials != c.end() && materials->is_array()) return materials->size();
+            return size_t{0};
+        }
+    return std::nullopt;
+}
+
 using Kind = TableProblem::Kind;
 
 // Resource folders the rows name, below assets/Resources.
@@ -108,6 +124,8 @@ constexpr std::string_view kTrailPrefabs = "Prefabs/Effect/TrailEffect/Trail/";
 constexpr std::string_view kEffectPrefabs = "Prefabs/Effect/TrailEffect/Effect/";
 constexpr std::string_view kTrailSprites = "Sprites/UI/Trail/";
 constexpr std::string_view kBathRoomSprites = "Sprites/UI/Bathroom/";
+// The score board's step, whose plate materials cover every multiplier of the reward rows.
+constexpr std::string_view kScoreBoardStep = "Prefabs/Goal/ScoreBoard/ScoreBoardStep";
 // Trail and effect names that attach nothing.
 constexpr std::string_view kNone = "NONE";
 
@@ -185,6 +203,13 @@ public:
     void Sprite(RowReader& r, std::string_view column, std::string_view folder,
                 const std::string& name) {
         Resource(r, column, folder, name, ".png");
+    }
+
+    // How many plate materials the score board's step has (multipliers 0 to count - 1); nothing
+    // when resources are not checked or the step cannot be read.
+    std::optional<size_t> BoardStepMaterials() const {
+        if (!options_.checkResources) return std::nullopt;
+        return StepMaterialCount(options_.assetsDir / "Resources", std::string(kScoreBoardStep));
     }
 
     // The stage's progress row must have one marker per bar of the stage's prefab and one for
@@ -403,6 +428,7 @@ void CheckBathRoom(TableChecker& t) {
 
 void CheckStageClearReward(TableChecker& t) {
     std::vector<int> numbers;
+    const std::optional<size_t> materials = t.BoardStepMaterials();
     t.EachRow([&](const CsvRow& row, RowReader& r) {
         int no = 0;
         if (TableChecker::Key(row, r, "Type", no)) {
@@ -414,6 +440,11 @@ void CheckStageClearReward(TableChecker& t) {
             int multiplier = 0;
             if (TableChecker::Int(row, r, column, multiplier)) {
                 TableChecker::Range(r, column, multiplier, 1, INT32_MAX);
+                if (materials && multiplier >= 1 && size_t(multiplier) >= *materials)
+                    r.Report(Kind::Check, column,
+                             fmt::format("column \"{}\": the score board's steps have no plate "
+                                         "material for x {} ({} lists {})",
+                                         column, multiplier, kScoreBoardStep, *materials));
             }
         }
     });

@@ -1,6 +1,6 @@
 // ragswing-solve: the stage solver for the people who make the game's stages.
 //
-//   ragswing-solve --stage N [--jobs J] [--seed S] [--out FILE] [--script-out FILE]
+//   ragswing-solve --stage N [--jobs J] [--seed S] [--out FILE] [--script-out FILE] [--video FILE]
 //   ragswing-solve --all [--jobs J] [--seed S] [--out FILE] [--plot FILE.png]
 //   ragswing-solve --plot FILE.png --from REPORT
 //   ragswing-solve --soak RUNS [--stage N] [--scripts-from REPORT] [--max-growth MB]
@@ -13,7 +13,8 @@
 // --all then says where the stages' ease breaks the difficulty curve (tools/common/EaseCurve.h),
 // and --plot draws it as a chart (EaseChart.h); with --from a report's ease is drawn without
 // solving anything.
-// The answer is the same for the same --seed whatever --jobs is.
+// The answer is the same for the same --seed whatever --jobs is. --video replays the best throw
+// offscreen and writes it as an H.264 MP4 clip, as `ragswing --replay FILE --video FILE` does.
 //
 // --soak plays RUNS attempts with random drags (and a report's best drags) one after another and
 // compares the resident memory after the first round with the end (scripts/soak).
@@ -128,6 +129,32 @@ bool WriteText(const std::string& path, const std::string& text) {
     return false;
 }
 
+/// The best throw of `r` replayed offscreen into the video `file` as a new player who agreed to
+/// the terms (the search's player), until its result screen; false (said on stderr) on failure.
+bool WriteVideo(const StageResult& r, const DragScriptSettings& drags, const std::string& file) {
+    ragswing::AppOptions o;
+    o.offscreen = true;
+    o.untilResult = true;
+    o.seed = r.seed;
+    o.stage = r.stage;
+    o.video = file;
+    ragswing::GameRunSetup setup;
+    setup.touches =
+        std::make_unique<engine::ScriptedTouches>(DragEvents(r.drags, drags), drags.screen);
+    setup.preferences = AgreedNewPlayer();
+    setup.mode = "offscreen";
+    const ragswing::GameRunResult run = ragswing::RunGame(o, std::move(setup));
+    if (!run.ran || !run.error.empty()) {
+        std::fprintf(stderr, "%s: the video of stage %d: %s\n", kTool, r.stage,
+                     run.error.empty() ? "the replay did not run" : run.error.c_str());
+        return false;
+    }
+    std::printf("%s: video %s: %ld frames at %d fps, %.1f s to read back and encode\n", kTool,
+                file.c_str(), run.run.videoFrames, ragswing::AppOptions::VIDEO_FPS,
+                run.run.videoSeconds);
+    return true;
+}
+
 /// What the command line asked for.
 struct Request {
     int stage = 0;  ///< 0: not given
@@ -135,7 +162,7 @@ struct Request {
     int soakRuns = 0;  ///< 0: no soak
     int jobs = 0;
     unsigned seed = 1;
-    std::string out, scriptOut, landscape, scriptsFrom, dataDir, logLevel = "error";
+    std::string out, scriptOut, video, landscape, scriptsFrom, dataDir, logLevel = "error";
     std::string plot, from;  ///< --plot's picture, --from's report
     double maxGrowthMiB = 64;
     SearchSettings search;
@@ -159,6 +186,8 @@ std::optional<int> ParseRequest(int argc, char** argv, Request& r) {
     auto* outOption = app.add_option("--out", r.out, "Write the JSON report to FILE");
     auto* scriptOutOption =
         app.add_option("--script-out", r.scriptOut, "Write the best drags' touch script to FILE");
+    auto* videoOption = app.add_option(
+        "--video", r.video, "Write the best throw, replayed offscreen, to FILE as an MP4 video");
     // The tool searches finer than the search's own default: a stage that teaches the throw is
     // cleared by a few percent of all drags, which a 7 by 7 grid can step over.
     r.search.grid = 21;
@@ -205,6 +234,20 @@ std::optional<int> ParseRequest(int argc, char** argv, Request& r) {
     }
     if (*scriptOutOption && (!*stageOption || soak))
         return tool_cli::Usage(app, "--script-out goes with --stage");
+    if (*videoOption && (!*stageOption || soak))
+        return tool_cli::Usage(app, "--video goes with --stage");
+    if (*videoOption && !r.landscape.empty())
+        return tool_cli::Usage(app, "--video plays the game; leave out --landscape");
+    if (*videoOption) {
+        // Said now rather than after the search: the video is written last.
+        std::error_code ec;
+        const fs::path folder = fs::path(r.video).parent_path();
+        if (r.video.empty() || fs::is_directory(r.video, ec))
+            return tool_cli::Usage(app, "--video: give a file name");
+        if (!folder.empty() && !fs::is_directory(folder, ec))
+            return tool_cli::Usage(app,
+                                   "--video: the folder " + folder.string() + " does not exist");
+    }
     if (*scriptsFromOption && !soak) return tool_cli::Usage(app, "--scripts-from goes with --soak");
     if (*outOption && soak) return tool_cli::Usage(app, "--out goes with --stage or --all");
     r.search.seed = r.seed;
@@ -315,6 +358,7 @@ int RunSearch(const Request& request, const std::vector<tool_stages::StageRow>& 
             "whose player has agreed to the terms) with this script:\n%s",
             kTool, r.stage, r.seed, script.c_str());
         if (!request.scriptOut.empty()) written = WriteText(request.scriptOut, script);
+        if (!request.video.empty()) written = WriteVideo(r, drags, request.video) && written;
     }
     if (request.all) {
         std::printf("%s: %d of %zu stages can be cleared\n", kTool, cleared, results.size());
