@@ -247,6 +247,8 @@ int GameManager::TableStageNo(int stageNo, int maxStageCount) {
 }
 
 void GameManager::LoadStage() {
+    // The last stage's events after its result (its rewards' videos, the interstitial) are kept.
+    engine::EventLog::Flush();
     InputManager::instance()->ClearAllListener();
     // The old stage's camera glide and follow end with it: neither may carry on over the new one.
     StopCamera();
@@ -365,6 +367,8 @@ void GameManager::Result(bool goal) {
         UIManager::instance()->SetUIStep(GameStep::Result, {false});
     }
     LogStageEvent(GameStep::Result, goal);
+    // The stage's events are kept now: a kill from here on loses at most the next stage's.
+    engine::EventLog::Flush();
 }
 
 void GameManager::ReportAttempt(bool goal) {

@@ -18,13 +18,15 @@ bool Online() {
     return engine::DeviceInfo::IsOnline();
 }
 
-/// Tracks the second attribution service's event `name` (its token is an account setting).
-void TrackAttribution(const char* name) {
+/// Tracks the second attribution service's event `name` (its token is an account setting) for an
+/// ad that ended with `result` (kept beside it for the events report's funnel).
+void TrackAttribution(const char* name, int result) {
     const auto tokens = engine::Settings::Get().GetStringMap("attributionEventTokens");
     engine::EventLog::Append("attribution", {{"service", "second"},
                                              {"event", "trackEvent"},
                                              {"name", name},
-                                             {"hasToken", tokens.count(name) > 0}});
+                                             {"hasToken", tokens.count(name) > 0},
+                                             {"result", result}});
 }
 
 void Answer(const std::function<void(int)>& showResult, int result) {
@@ -56,7 +58,7 @@ void AdManager::ShowInterstitial(std::function<void(int)> showResult) {
     if (!bridge) return Answer(showResult, 0);
     engine::Ref<AdManager> self(this);
     bridge->ShowInterstitial([self, showResult = std::move(showResult)](int result) {
-        TrackAttribution("interstitial_finished");
+        TrackAttribution("interstitial_finished", result);
         if (self) self->currentInterstitialTime = self->normalInterstitialRefreshTime;
         Answer(showResult, result);
     });
@@ -68,7 +70,7 @@ void AdManager::ShowRewardVideo(const std::string& adsType, std::function<void(i
     if (!bridge) return Answer(showResult, 0);
     engine::Ref<AdManager> self(this);
     bridge->ShowRewardVideo([self, adsType, showResult = std::move(showResult)](int result) {
-        TrackAttribution("ad_watched");
+        TrackAttribution("ad_watched", result);
         if (self) {
             self->currentInterstitialTime = self->normalInterstitialRefreshTime;
             const int barNo = self->currentHorizontalNumber ? self->currentHorizontalNumber() : 0;

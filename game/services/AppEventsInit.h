@@ -1,7 +1,9 @@
 #pragma once
-// AppEventsInit: the app-events (social) analytics service. Its start-up reports to the load
-// chain once the service has initialised, or after `initTimeout` seconds if it never answers,
-// so the game never hangs on it.
+// AppEventsInit: the game's side of the app-events (social) service (engine/services/AppEvents.h).
+// Its start-up reports to the load chain once the service's initialisation has ended, or after
+// `initTimeout` seconds if the service never answers, so start-up never hangs on it; events sent
+// before the initialisation, or after a failed one, are dropped. It also keeps the events of a
+// run when the game is paused or quit (the events service flushes its buffer then).
 
 #include <functional>
 #include <map>
@@ -15,15 +17,19 @@ class AppEventsInit : public SceneSingleton<AppEventsInit> {
 public:
     /// Seconds the load chain waits for the service before going on without it.
     float initTimeout = 5.0f;
-    /// Seconds the desktop service takes to initialise (a phone SDK answers after a network round
-    /// trip).
+    /// Seconds before the service is started: a phone SDK answers after a network round trip and
+    /// the desktop service at once, so the desktop build keeps that wait (start-up then takes as
+    /// long as the touch scripts recorded and solved on it expect).
     float initDelay = 0.1f;
 
     void Load(std::function<void()> action) override;
     /// Sends an app event when the service is initialised; otherwise does nothing.
     void LogEvent(const std::string& logEvent, std::optional<float> valueToSum,
                   const std::map<std::string, std::string>& parameters);
-    bool isInitialized() const { return initialized_; }
+    bool isInitialized() const;
+
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     static void Reflect(engine::TypeBuilder<AppEventsInit>& t);
 
@@ -31,6 +37,8 @@ public:
     std::function<void()> callback;
 
 private:
+    /// The end of the service's initialisation (or the time-out): activates the app when the
+    /// service is up, then reports.
+    void InitComplete();
     void Report();
-    bool initialized_ = false;
 };

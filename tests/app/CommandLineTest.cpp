@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/app/ChannelLines.h"
 #include "tests/base/RunCommand.h"
 #include "tests/base/TestDir.h"
 
@@ -138,10 +139,8 @@ TEST_F(CommandLineTest, OfflineByOptionOrSettingTheAdsLoadNothing) {
             c.args + " --data-dir " + Quoted(data.string()) + " < /dev/null");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         // The ad bridge's record of what the ad service answered.
-        std::ifstream in(data / "analytics" / "ads.jsonl");
         int loaded = 0, offline = 0;
-        for (std::string line; std::getline(in, line);) {
-            const nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+        for (const nlohmann::json& record : app_test::ChannelLines(data, "ads")) {
             if (record.value("event", "") == "loaded") ++loaded;
             if (record.value("errorCode", 0) == -1009) ++offline;
         }

@@ -21,6 +21,7 @@
 
 #include "engine/base/Paths.h"
 #include "engine/image/Image.h"
+#include "tests/app/ChannelLines.h"
 #include "tests/base/PrivateDisplay.h"
 #include "tests/base/TestDir.h"
 
@@ -278,10 +279,8 @@ TEST_F(WindowRunTest, ARewardedRetryInTheHouseAdsPaysOnlyWhenWatchedToTheEnd) {
                       fs::copy_options::overwrite_existing);
     // Two videos ended; only the one watched to the end paid for the retry.
     int rewardVideos = 0, retries = 0;
-    std::ifstream events(dir / "data" / "analytics" / "appevents.jsonl");
-    for (std::string line; std::getline(events, line);) {
-        const auto e = nlohmann::json::parse(line, nullptr, false);
-        const std::string name = e.is_object() ? e.value("event", "") : "";
+    for (const nlohmann::json& e : app_test::ChannelLines(dir / "data", "appevents")) {
+        const std::string name = e.value("event", "");
         rewardVideos += name == "RewardVideo";
         retries += name == "Retry";
     }
@@ -324,10 +323,8 @@ TEST_F(WindowRunTest, AnInterstitialComesOnlyFromStageThreeAfterTheFirstWaitWith
                       fs::copy_options::overwrite_existing);
     // What the ad service did, in order: one interstitial shown and closed, no other.
     std::vector<std::string> shown;
-    std::ifstream ads(dir / "data" / "analytics" / "ads.jsonl");
-    for (std::string line; std::getline(ads, line);) {
-        const auto e = nlohmann::json::parse(line, nullptr, false);
-        const std::string event = e.is_object() ? e.value("event", "") : "";
+    for (const nlohmann::json& e : app_test::ChannelLines(dir / "data", "ads")) {
+        const std::string event = e.value("event", "");
         if (event == "displayed" || event == "hidden")
             shown.push_back(event + " " + e.value("kind", ""));
     }

@@ -110,6 +110,7 @@ public:
         engine::EventLog::SetFileOutput(false);
         engine::EventLog::SetListener(
             [this](std::string_view stream, const nlohmann::json& record) {
+                records.push_back(record);
                 if (stream == "appevents" && record.contains("parameters"))
                     events.push_back({record.value("event", ""), record["parameters"]});
             });
@@ -225,6 +226,8 @@ public:
     bool loaded = false;
     /// Every analytics event with parameters: its name and parameters.
     std::vector<std::pair<std::string, nlohmann::json>> events;
+    /// Every line the events service was given, of every channel, whole.
+    std::vector<nlohmann::json> records;
 };
 
 }  // namespace game_test

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/base/Settings.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/scene/PrefabLoader.h"
+#include "engine/services/AppEvents.h"
+#include "engine/services/EventLog.h"
 #include "engine/storage/Preferences.h"
 #include "game/core/GameManager.h"
 #include "game/data/save/UserDataManager.h"
@@ -108,17 +112,54 @@ TEST(Startup, TheTwoWaitsAreTheScenesToSet) {
     }
 }
 
-TEST(Startup, AnAppEventsServiceThatNeverAnswersTimesOut) {
-    Game g;
-    SaveBefore([](UserDataStore& s) { s.SetAgreement(true); });
-    AppEventsInit* events = AppEventsInit::instance();
-    events->initDelay = 1000;  // never answers in this run
-    events->initTimeout = 2;
-    GameManager* gm = g.Start();
-    float t = g.RunUntil([gm] { return gm->loadCompleted(); });
-    EXPECT_TRUE(gm->loadCompleted());
-    EXPECT_NEAR(t, 0.5f + 2.0f, 0.05f);
-    EXPECT_EQ(gm->loadReports().size(), kChain.size()) << "each manager counted once";
+TEST(Startup, TheAppEventsServiceNeverHoldsUpTheLoadChain) {
+    // The service answers late, fails, or never answers: the chain completes at the answer or at
+    // the time-out, each manager counted once, and events are only sent by a service that is up.
+    enum class Answer { Late, Fails, Never };
+    const struct {
+        Answer answer;
+        float completesAt;  ///< seconds after the start
+        bool eventsSent;
+    } cases[] = {{Answer::Late, 0.5f + 1.0f, true},
+                 {Answer::Fails, 0.5f + 1.0f, false},
+                 {Answer::Never, 0.5f + 2.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        std::vector<std::string> sent;  // outlives the runtime that reports into it
+        Game g;
+        SaveBefore([](UserDataStore& s) { s.SetAgreement(true); });
+        auto owned = std::make_unique<AppEventsDouble>();
+        AppEventsDouble* service = owned.get();
+        AppEvents::Install(std::move(owned));
+        EventLog::SetFileOutput(false);
+        EventLog::SetListener([&](std::string_view channel, const nlohmann::json& record) {
+            if (channel == EventChannel::AppEvents) sent.push_back(record.value("event", ""));
+        });
+        AppEventsInit::instance()->initTimeout = 2;
+        GameManager* gm = g.Start();
+        g.RunUntil([] { return false; }, 1.5f);
+        EXPECT_EQ(service->initCalls(), 1);
+        if (c.answer != Answer::Never) {
+            EXPECT_TRUE(service->Answer(c.answer == Answer::Late));
+        }
+        const float t = 1.5f + g.RunUntil([gm] { return gm->loadCompleted(); });
+        EXPECT_TRUE(gm->loadCompleted());
+        EXPECT_NEAR(t, c.completesAt, 0.05f);
+        EXPECT_EQ(gm->loadReports().size(), kChain.size()) << "each manager counted once";
+        // The lobby's stage event reaches only a service that is up.
+        g.RunUntil([] { return UIManager::instance()->currentStep() == GameStep::Lobby; });
+        ASSERT_EQ(UIManager::instance()->currentStep(), GameStep::Lobby);
+        const auto sentAny = [&](const char* name) {
+            return std::find(sent.begin(), sent.end(), name) != sent.end();
+        };
+        EXPECT_EQ(sentAny("activateApp"), c.eventsSent);
+        EXPECT_EQ(sentAny("StageRecord2"), c.eventsSent);
+        // An answer after the time-out reports nothing more.
+        if (c.answer == Answer::Never) {
+            EXPECT_TRUE(service->Answer(true));
+        }
+        EXPECT_EQ(gm->loadReports().size(), kChain.size());
+    }
 }
 
 TEST(Startup, DelayDoesNotRunTheActionOfADestroyedOwner) {
