@@ -154,6 +154,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     auto* screenshotOption =
         app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG to FILE at exit");
     app.add_flag("--offscreen", o.offscreen, "Render without a window (no display needed)");
+    app.add_flag("--watch", o.watch,
+                 "Reload the current stage, on the same bar, when its prefab or a table file "
+                 "changes on disk");
     app.add_flag("--offline", o.offline,
                  "Play as without a network: no ads, no downloads (also the offline setting)");
     auto* replayOption = app.add_option(

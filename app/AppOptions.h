@@ -22,6 +22,8 @@ struct AppOptions {
     int width = 540, height = 960;  ///< window size in pixels (--size WxH)
     std::string screenshot;         ///< PNG of the last frame, written at exit
     bool offscreen = false;         ///< render without a window (SDL's offscreen driver)
+    /// Reload the current stage when its prefab or a table changes on disk (app/StageWatch.h).
+    bool watch = false;
     bool offline = false;           ///< the device reports no network (so does the offline setting)
     /// A recorded touch script replayed offscreen on a copy of the saved record (nothing is
     /// saved), until the attempt's result and the goal effect before it have been shown.

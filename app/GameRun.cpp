@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/AppModules.h"
+#include "app/StageWatch.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 #include "engine/base/Settings.h"
@@ -124,6 +125,7 @@ GameRunResult RunGame(const AppOptions& o, GameRunSetup setup) {
     ResultWatch* resultWatch = o.untilResult ? runtime.EmplaceSystem<ResultWatch>() : nullptr;
 
     modules.Install(runtime);
+    if (o.watch) runtime.EmplaceSystem<StageWatch>();
     if (setup.onRuntime) setup.onRuntime(runtime);
     RunOptions run;
     run.headless = o.headless;

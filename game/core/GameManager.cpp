@@ -393,17 +393,7 @@ void GameManager::RetryStage(std::function<void(bool)> answered) {
         if (!goesAhead) return;
         GameManager& gm = *self;
         Stage* stage = gm.currentStage.get();
-        stage->Clear(true);
-        // Owned by the stage: a stage reloaded within the wait never swings a gone character.
-        gm.Delay(
-            RETRY_SWING_DELAY,
-            [self] {
-                if (!self) return;
-                if (CharacterController* character = self->CurrentCharacter())
-                    character->FullSpeed = true;
-                self->FlyReady();
-            },
-            stage);
+        gm.ContinueFromSavedBar();
         // A key picked up in the failed flight from the bar the retry starts on comes back.
         if (gm.getKey && gm.getKeyHorizontalBarNo == stage->CurrentHorizontalNumber()) {
             gm.getKey = false;
@@ -415,6 +405,23 @@ void GameManager::RetryStage(std::function<void(bool)> answered) {
             {{"StageNo", std::to_string(gm.currentStageNo)},
              {"BarNo", std::to_string(stage->CurrentHorizontalNumber())}});
     });
+}
+
+void GameManager::ContinueFromSavedBar() {
+    Stage* stage = currentStage.get();
+    if (!stage) return;
+    stage->Clear(true);
+    engine::Ref<GameManager> self(this);
+    // Owned by the stage: a stage reloaded within the wait never swings a gone character.
+    Delay(
+        RETRY_SWING_DELAY,
+        [self] {
+            if (!self) return;
+            if (CharacterController* character = self->CurrentCharacter())
+                character->FullSpeed = true;
+            self->FlyReady();
+        },
+        stage);
 }
 
 void GameManager::RegameStage() {

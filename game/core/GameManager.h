@@ -113,6 +113,10 @@ public:
     /// After a rewarded video, a new attempt from the last bar reached. `answered` (optional) is
     /// told whether the retry goes ahead (false: the video was not watched to the end).
     void RetryStage(std::function<void(bool)> answered = {});
+    /// A new attempt from the current stage's saved bar: the camera at that bar's aiming view at
+    /// once, the swing and the aim RETRY_SWING_DELAY later (the retry, and a stage reloaded by
+    /// the designers' watch).
+    void ContinueFromSavedBar();
     void CharacterReward();
     void BoxReward();
     /// Grants the reward-box entry at `index` and returns it.

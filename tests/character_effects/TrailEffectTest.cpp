@@ -83,7 +83,9 @@ TEST_F(TrailEffectTest, EveryRowAttachesItsNamesToTheirBodyPointsAndNoneLeavesAP
     character->EffectActive(0);
     EXPECT_TRUE(character->trailEffects.empty());
     for (const auto& old : before)
-        if (old) EXPECT_TRUE(old->IsDestroyPending());
+        if (old) {
+            EXPECT_TRUE(old->IsDestroyPending());
+        }
 }
 
 TEST_F(TrailEffectTest, ANewCharacterWearsThePlayersTrailAndANewChoiceRebuildsTheSet) {
@@ -116,8 +118,9 @@ TEST_F(TrailEffectTest, FewerBodyPointsSkipTheRestAndEffectsKeepTheirSizeOnAScal
     const std::vector<std::string> hip = AttachedAt(character, 4);
     ASSERT_EQ(hip.size(), 1u);
     for (const auto& effect : character->trailEffects)
-        if (effect->transform()->parent() == character->effectParts[4].get())
+        if (effect->transform()->parent() == character->effectParts[4].get()) {
             EXPECT_TRUE(mathtest::Near(effect->transform()->localScale(), {0.5f, 0.5f, 0.5f}));
+        }
     EXPECT_EQ(character->GetEffectPart(EffectPart::Chest), nullptr);
     EXPECT_EQ(character->GetEffectPart(EffectPart::Head), nullptr);
     EXPECT_NE(character->GetEffectPart(EffectPart::Hip), nullptr);
@@ -132,8 +135,8 @@ TEST_F(TrailEffectTest, AMissingTemplateIsLoggedAndTheRestOfTheRowIsAttached) {
     row.effectDatas[8] = "Effect_Halo";
     character->EffectActive(row, 7);
     EXPECT_EQ(character->trailEffects.size(), 2u);
-    EXPECT_TRUE(logs.Has(LogLevel::Error, {"Table_TrailEffect.csv", "row 7", "RightFootTrail",
-                                           "Trail_Nowhere"}))
+    EXPECT_TRUE(logs.Has(LogLevel::Error,
+                         {"Table_TrailEffect.csv", "row 7", "RightFootTrail", "Trail_Nowhere"}))
         << logs.AllText();
 }
 

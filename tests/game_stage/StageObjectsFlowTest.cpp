@@ -8,28 +8,25 @@
 #include "game/data/save/UserDataManager.h"
 #include "game/stage/Cannon.h"
 #include "tests/game_stage/GameRun.h"
+#include "tests/game_stage/TestStage.h"
 
 namespace {
 
 using namespace game_test;
 using engine::Vector2;
 
-constexpr Vector2 kPlay{270, 480};
-/// Stage_TwoBars' throw whose highest point is (7, 7) (see the stage file).
-constexpr Vector2 kAimFrom{150, 400};
-constexpr Vector2 kThrow{232, 437};
-constexpr int kStageNo = 3;
-constexpr const char* kStagePath = "Prefabs/Stage/01/Stage_03";
+constexpr Vector2 kPlay = kTestStagePlay;
+/// The two-bar layout's throw whose highest point is (7, 7) (see the stage file).
+constexpr Vector2 kAimFrom = kTestStageAimFrom;
+constexpr Vector2 kThrow = kTestStageToBarOne;
+constexpr int kStageNo = kTestStageNo;
 
 class StageObjectsFlow : public testing::Test {
 protected:
     static void SetUpTestSuite() { GameRun::PrepareProcess(); }
 
     StageObjectsFlow() : g({.stage = kStageNo}) {
-        auto asset = engine::PrefabLoader::LoadFile(
-            RAGSWING_SOURCE_DIR "/tests/game_stage/data/Stage_Objects.prefab.json", kStagePath);
-        EXPECT_NE(asset, nullptr);
-        if (asset) engine::Resources::Add(typeid(engine::GameObject), kStagePath, std::move(asset));
+        UseTestStage(RAGSWING_SOURCE_DIR "/tests/game_stage/data/Stage_Objects.prefab.json");
     }
     Cannon* LiveCannon() {
         for (const auto& copy : g.stage()->copyObjectList)

@@ -14,6 +14,7 @@
 #include "game/services/AdMediationBridge.h"
 #include "tests/base/LogCapture.h"
 #include "tests/game_stage/GameRun.h"
+#include "tests/game_stage/TestStage.h"
 
 namespace {
 
@@ -21,28 +22,21 @@ using namespace game_test;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr Vector2 kPlay{270, 480};
+constexpr Vector2 kPlay = kTestStagePlay;
 constexpr Vector2 kResultRetry{270, 435};
-/// The throw from bar 0 whose highest point is bar 1 (see the stage file).
-constexpr Vector2 kAimFrom{150, 400};
-constexpr Vector2 kToBarOne{232, 437};
+constexpr Vector2 kAimFrom = kTestStageAimFrom;
+constexpr Vector2 kToBarOne = kTestStageToBarOne;
 /// A short throw from bar 1 onto the grass.
 constexpr Vector2 kShort{170, 430};
-
-/// The test stage stands in for table stage 3.
-constexpr int kStageNo = 3;
-constexpr const char* kStagePath = "Prefabs/Stage/01/Stage_03";
+constexpr int kStageNo = kTestStageNo;
 
 class TwoBars : public testing::Test {
 protected:
     static void SetUpTestSuite() { GameRun::PrepareProcess(); }
 
     explicit TwoBars(const char* file = "Stage_TwoBars") : g({.stage = kStageNo}) {
-        auto asset = engine::PrefabLoader::LoadFile(
-            std::string(RAGSWING_SOURCE_DIR "/tests/game_stage/data/") + file + ".prefab.json",
-            kStagePath);
-        EXPECT_NE(asset, nullptr);
-        if (asset) engine::Resources::Add(typeid(engine::GameObject), kStagePath, std::move(asset));
+        UseTestStage(std::string(RAGSWING_SOURCE_DIR "/tests/game_stage/data/") + file +
+                     ".prefab.json");
     }
 
     void PlayToTheAim() {

@@ -104,26 +104,25 @@ TEST_F(ShippedShowsTest, StageOnesToiletPlaysTheDanceOrTheFlushForTheCharacterTh
         CharacterController* character = g.stage()->CurrentCharacter();
         ASSERT_NE(character, nullptr);
         GameObject* goal = g.stage()->goalObjectList.at(0)->gameObject();
-        GameObject* effect = goal->transform()->Find((std::string("Effects/") + c.effect).c_str())
-                                 ->gameObject();
+        GameObject* effect =
+            goal->transform()->Find((std::string("Effects/") + c.effect).c_str())->gameObject();
         EXPECT_TRUE(effect->activeSelf());
         for (const auto& trail : character->GetComponent<EffectController>()->trailEffects)
-            if (trail) EXPECT_FALSE(trail->activeSelf()) << "the trail set is off after a flight";
+            if (trail) {
+                EXPECT_FALSE(trail->activeSelf()) << "the trail set is off after a flight";
+            }
         g.RunFor(3);
         Rigidbody* hip = character->RagdollController()->GetRagdollRigidbody(BodyPart::Hip);
         if (std::string(c.effect) == "Dance") {
-            EXPECT_NE(character->GetComponent<Animator>()->runtimeAnimatorController.get(),
-                      nullptr)
+            EXPECT_NE(character->GetComponent<Animator>()->runtimeAnimatorController.get(), nullptr)
                 << "dancing on the lid";
-            EXPECT_NEAR(hip->transform()->position().y,
-                        effect->transform()->position().y, 0.3f);
+            EXPECT_NEAR(hip->transform()->position().y, effect->transform()->position().y, 0.3f);
         } else {
             EXPECT_NE(hip->GetComponent<ConfigurableJoint>(), nullptr) << "held by the jet";
             EXPECT_GT(hip->transform()->position().y, goal->transform()->position().y + 2.8f)
                 << "lifted above the seat";
         }
-        EXPECT_EQ(logs.Count(LogLevel::Warning) + logs.Count(LogLevel::Error), 0)
-            << logs.AllText();
+        EXPECT_EQ(logs.Count(LogLevel::Warning) + logs.Count(LogLevel::Error), 0) << logs.AllText();
     }
 }
 

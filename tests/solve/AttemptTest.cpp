@@ -15,7 +15,8 @@ using nlohmann::json;
 
 TEST(AttemptReport, TheFirstAttemptOfTheStageIsReadAndABadEntryIsNamed) {
     const json stage3 = {{"stage", 3},       {"barsReached", {0, 1}}, {"result", "success"},
-                         {"reason", "goal"}, {"flightTime", 2.5},     {"coins", 30}};
+                         {"reason", "goal"}, {"flightTime", 2.5},     {"coins", 30},
+                         {"keys", 1}};
     json failure = stage3;
     failure["result"] = "failure";
     failure["reason"] = "outOfBounds";
@@ -67,6 +68,38 @@ TEST(AttemptReport, TheFirstAttemptOfTheStageIsReadAndABadEntryIsNamed) {
         ASSERT_TRUE(o.attempt);
         EXPECT_EQ(ToJson(*o.attempt), c.success ? stage3 : failure) << "read back as written";
     }
+}
+
+TEST(AttemptReport, TheKeyIsAFlagOrACountAndAReportWithoutItTookNone) {
+    const json base = {{"stage", 1},        {"barsReached", {0}}, {"result", "success"},
+                       {"reason", "goal"}, {"flightTime", 1.0},  {"coins", 0}};
+    struct Case {
+        const char* field;  // null: left out
+        json keys;
+        int read;  // -1: refused
+    };
+    const Case cases[] = {{nullptr, nullptr, 0}, {"key", true, 1}, {"key", false, 0},
+                          {"keys", 2, 2},        {"keys", -1, -1}, {"keys", "one", -1},
+                          {"key", 0.5, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.dump());
+        json entry = base;
+        if (c.field) entry[c.field] = c.keys;
+        const Outcome o = AttemptFromReport({{"attempts", {entry}}}, 1);
+        if (c.read < 0) {
+            EXPECT_EQ(o.problem, std::string("the run report's attempts[0].") + c.field +
+                                     ": expected a whole number of keys, or true or false");
+            continue;
+        }
+        ASSERT_TRUE(o.attempt) << o.problem;
+        EXPECT_EQ(o.attempt->keys, c.read);
+    }
+    // From the same bar, a throw that takes the key beats one that takes more coins.
+    Outcome key = AttemptFromReport({{"attempts", {base}}}, 1), coins = key;
+    key.attempt->keys = 1;
+    coins.attempt->coins = 50;
+    EXPECT_TRUE(Better(key, coins, 0));
+    EXPECT_FALSE(Better(coins, key, 0));
 }
 
 TEST(DragScript, TheScriptTextPlaysTheSameEventsAsTheSolversAttempts) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/image/Image.h"
 #include "engine/input/ScriptedTouches.h"
 #include "tests/base/RunCommand.h"
 #include "tests/base/TestDir.h"
@@ -82,6 +83,14 @@ TEST_F(SolveTool, ExitCodesSayWhetherEveryStageAskedForCanBeCleared) {
         {"--stage 1 stray" + l, 2, "ragswing-solve: unexpected argument \"stray\""},
         {"--stage 1 --bogus" + l, 2, "ragswing-solve: unknown option --bogus"},
         {"--stage 1 --landscape " + Quoted((dir / "missing.json").string()), 2, "--landscape"},
+        {"--stage 1 --plot chart.png" + l, 2, "ragswing-solve: --plot goes with --all or --from"},
+        {"--from " + Quoted(landscape), 2, "ragswing-solve: --from goes with --plot"},
+        {"--all --plot chart.png --from " + Quoted(landscape), 2,
+         "ragswing-solve: --plot --from draws a report; give no stage to solve"},
+        {"--all --plot " + Quoted(dir / "no" / "chart.png") + l, 2,
+         "ragswing-solve: --plot: give a PNG file in a folder that exists"},
+        {"--plot " + Quoted(dir / "chart.png") + " --from " + Quoted(landscape), 1,
+         ": stages[0].cleared: expected true or false"},
     };
     for (const Case& c : cases) {
         const CommandRun run = Tool(c.args);
@@ -113,6 +122,37 @@ TEST_F(SolveTool, WritesTheReportAndAScriptTheGamePlays) {
                                  "--frames 600 --stage 2 --script " + Quoted(script) +
                                  " --data-dir " + Quoted((dir / "data").string()) + " < /dev/null");
     EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+TEST_F(SolveTool, PlotsTheEaseOfEveryStageAndRedrawsItFromAReport) {
+    const fs::path report = dir / "solve.json", chart = dir / "ease.png", again = dir / "again.png";
+    CommandRun run = Tool("--all --landscape " + Quoted(landscape) + " --out " + Quoted(report) +
+                          " --plot " + Quoted(chart));
+    EXPECT_EQ(run.exitCode, 1) << "stage 3 cannot be cleared\n" << run.err;
+    EXPECT_NE(run.out.find("the curve breaks: stage 3 cannot be cleared"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("the ease chart is in " + chart.string()), std::string::npos) << run.out;
+    const auto picture = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        return engine::DecodeImage(bytes);
+    };
+    const engine::DecodedImage drawn = picture(chart);
+    ASSERT_TRUE(drawn.ok()) << drawn.error;
+    EXPECT_GE(drawn.image.width, 900);
+
+    // What the best throws collect is in the report, also for stages without pickups.
+    const nlohmann::json r = ReadJson(report);
+    for (const nlohmann::json& stage : r["stages"]) {
+        if (!stage["played"].get<bool>()) continue;
+        EXPECT_TRUE(stage["coins"].is_number_integer()) << stage.dump();
+        EXPECT_TRUE(stage["keys"].is_number_integer()) << stage.dump();
+    }
+    run = Tool("--plot " + Quoted(again) + " --from " + Quoted(report));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const engine::DecodedImage redrawn = picture(again);
+    ASSERT_TRUE(redrawn.ok()) << redrawn.error;
+    EXPECT_EQ(redrawn.image.pixels, drawn.image.pixels) << "the same ease draws the same chart";
 }
 
 TEST_F(SolveTool, TheSoakReportsTheMemoryAtTheStartAndTheEnd) {

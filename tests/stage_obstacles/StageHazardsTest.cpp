@@ -15,31 +15,25 @@
 #include "game/stage/Spike.h"
 #include "game/stage/StageObject_Wall.h"
 #include "tests/game_stage/GameRun.h"
+#include "tests/game_stage/TestStage.h"
 
 namespace {
 
 using namespace game_test;
 using engine::Vector2;
 
-constexpr Vector2 kPlay{270, 480};
-/// The throw from bar 0 whose highest point is bar 1 (see tests/game_stage/data/Stage_TwoBars).
-constexpr Vector2 kAimFrom{150, 400};
-constexpr Vector2 kToBarOne{232, 437};
-
-/// The test stage stands in for table stage 3.
-constexpr int kStageNo = 3;
-constexpr const char* kStagePath = "Prefabs/Stage/01/Stage_03";
+constexpr Vector2 kPlay = kTestStagePlay;
+constexpr Vector2 kAimFrom = kTestStageAimFrom;
+constexpr Vector2 kToBarOne = kTestStageToBarOne;
+constexpr int kStageNo = kTestStageNo;
 
 class StageHazards : public testing::Test {
 protected:
     static void SetUpTestSuite() { GameRun::PrepareProcess(); }
 
     explicit StageHazards(const char* file) : g({.stage = kStageNo}) {
-        auto asset = engine::PrefabLoader::LoadFile(
-            std::string(RAGSWING_SOURCE_DIR "/tests/stage_obstacles/data/") + file + ".prefab.json",
-            kStagePath);
-        EXPECT_NE(asset, nullptr);
-        if (asset) engine::Resources::Add(typeid(engine::GameObject), kStagePath, std::move(asset));
+        UseTestStage(std::string(RAGSWING_SOURCE_DIR "/tests/stage_obstacles/data/") + file +
+                     ".prefab.json");
     }
 
     /// From the lobby to the throw toward bar 1, released.

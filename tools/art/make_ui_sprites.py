@@ -759,6 +759,8 @@ ACTS = {
     # act 5, the park at dusk
     "05": {"sky": (hexc("8A6FC4"), hexc("FFC2A8")), "ground": hexc("6FB85A"),
            "far": hexc("B5A6D6"), "sun": hexc("FFD98A"), "night": False},
+    "06": {"sky": (hexc("1E2650"), hexc("4A5C9A")), "ground": hexc("3F7A4A"),
+           "far": hexc("2E4A5E"), "sun": hexc("FFF3C4"), "night": True},
 }
 GROUND_Y = 122
 
@@ -878,13 +880,29 @@ def stage_bonus(c):
     coins(c, [(146, 80), (170, 68), (194, 80), (218, 68), (158, 102), (182, 94), (206, 102)])
 
 
-def stage_06(c):
-    barrel = capsule(40, 108, 74, 82, 13, 11)
-    wheel = circle(52, 114, 11)
+def cannon_on_wheel(c, dx=0):
+    """The cannon on its wheel, aimed up to the right; `dx` moves it sideways."""
+    barrel = capsule(40 + dx, 108, 74 + dx, 82, 13, 11)
+    wheel = circle(52 + dx, 114, 11)
     c.paint((barrel | wheel).grow(3), INK)
     c.paint(barrel, vshade(hexc("3D4A6B"), 80, 120, 0.3, -0.2))
     c.paint(wheel, hexc("8E5730"))
-    c.paint(circle(52, 114, 3.5), INK)
+    c.paint(circle(52 + dx, 114, 3.5), INK)
+
+
+def window_pane(c, dx=0):
+    """A cracked window pane standing on the ground; `dx` moves it sideways."""
+    pane = rrect(148 + dx, 40, 214 + dx, GROUND_Y, 4)
+    c.paint(pane.grow(3), INK)
+    c.paint(pane, with_alpha(hexc("BFE7FF"), 0.85))
+    for a, b in (((181, 80), (160, 52)), ((181, 80), (206, 64)), ((181, 80), (170, 116)),
+                 ((181, 80), (210, 104))):
+        c.paint(capsule(a[0] + dx, a[1], b[0] + dx, b[1], 1.2), WHITE)
+    c.paint(capsule(156 + dx, 100, 166 + dx, 50, 2.5), with_alpha(WHITE, 0.7))
+
+
+def stage_06(c):
+    cannon_on_wheel(c)
     dotted_arc(c, arc_points(82, 76, 9, -6, 11, 1.1))
     bar_posts(c, 170, 232, 58)
 
@@ -892,13 +910,7 @@ def stage_06(c):
 def stage_07(c):
     bar_posts(c, 30, 90, 60)
     ragdoll_small(c, 60, 60)
-    pane = rrect(148, 40, 214, GROUND_Y, 4)
-    c.paint(pane.grow(3), INK)
-    c.paint(pane, with_alpha(hexc("BFE7FF"), 0.85))
-    for a, b in (((181, 80), (160, 52)), ((181, 80), (206, 64)), ((181, 80), (170, 116)),
-                 ((181, 80), (210, 104))):
-        c.paint(capsule(a[0], a[1], b[0], b[1], 1.2), WHITE)
-    c.paint(capsule(156, 100, 166, 50, 2.5), with_alpha(WHITE, 0.7))
+    window_pane(c)
 
 
 def stage_08(c):
@@ -988,6 +1000,47 @@ def stage_14(c):
     c.paint(ellipse(180, 150, 40, 8), with_alpha(WHITE, 0.85))
 
 
+def brick_wall(c, x0, x1, top):
+    """A brick wall from the ground up to `top`, between x0 and x1."""
+    wall = rrect(x0, top, x1, GROUND_Y + 2, 3)
+    c.paint(wall.grow(3), INK)
+    bricks = [(rrect(x + (0 if (y // 12) % 2 else 6), y, x + 14 + (0 if (y // 12) % 2 else 6),
+                     y + 9), hexc("C0604A")) for y in range(int(top) + 2, GROUND_Y, 12)
+              for x in range(int(x0) - 8, int(x1), 16)]
+    c.paint(wall, detailed(hexc("8E3E30"), bricks))
+
+
+def stage_26(c):
+    bar_posts(c, 24, 84, 60)
+    ragdoll_small(c, 54, 60)
+    brick_wall(c, 106, 134, 96)
+    bar_posts(c, 150, 206, 46)
+    flag(c, 234)
+
+
+def stage_27(c):
+    bar_posts(c, 20, 76, 58)
+    ragdoll_small(c, 48, 58)
+    brick_wall(c, 92, 116, 40)
+    bar_posts(c, 134, 188, 48)
+    brick_wall(c, 206, 228, 72)
+    coins(c, [(217, 54)])
+
+
+def stage_28(c):
+    bar_posts(c, 20, 80, 60)
+    ragdoll_small(c, 50, 60)
+    dotted_arc(c, arc_points(86, 58, 8, -6, 7, 1.3))
+    window_pane(c, 26)
+
+
+def stage_29(c):
+    for x0, y in ((12, 66), (72, 44), (132, 62), (192, 36)):
+        bar_posts(c, x0, x0 + 48, y)
+    ragdoll_small(c, 36, 66)
+    dotted_arc(c, arc_points(62, 64, 7, -7, 6, 1.6))
+
+
 def trampoline(c, x, w=40):
     bed = ellipse(x, 112, w, 8)
     legs = capsule(x - w + 10, 112, x - w + 4, GROUND_Y + 4, 3) | capsule(x + w - 10, 112, x + w - 4, GROUND_Y + 4, 3)
@@ -1066,6 +1119,8 @@ STAGES = {
     "Stage_14": ("03", stage_14), "Stage_15": ("03", stage_bonus),
     "Stage_21": ("05", stage_21), "Stage_22": ("05", stage_22), "Stage_23": ("05", stage_23),
     "Stage_24": ("05", stage_24), "Stage_25": ("05", stage_bonus),
+    "Stage_26": ("06", stage_26), "Stage_27": ("06", stage_27), "Stage_28": ("06", stage_28),
+    "Stage_29": ("06", stage_29), "Stage_30": ("06", stage_bonus),
 }
 
 

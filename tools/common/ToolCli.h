@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -47,6 +48,15 @@ inline std::string Unexpected(const CLI::App& app, const std::string& argument) 
 inline int Usage(const CLI::App& app, const std::string& message) {
     std::cerr << app.get_name() << ": " << message << "\nRun with --help for the options.\n";
     return 2;
+}
+
+/// Whether `file` names a file a tool can write when it is done: not empty, not a folder, in a
+/// folder that exists. Checked before the work, so minutes of it are not lost on a typo.
+inline bool WritableFileName(const std::string& file) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    return !file.empty() && !std::filesystem::is_directory(file, ec) &&
+           (folder.empty() || std::filesystem::is_directory(folder, ec));
 }
 
 /// Parses argv into `app`; a tool with subcommands needs one. Returns nothing to go on, or the

@@ -41,6 +41,18 @@ std::optional<std::string> ReadEntry(const json& j, Attempt& a) {
     if (!j.contains("coins") || !j["coins"].is_number_integer())
         return ".coins: expected a whole number";
     a.coins = j["coins"].get<int>();
+    // The game says whether the attempt took the key ("key"); a count ("keys") is read too.
+    for (const char* field : {"keys", "key"}) {
+        const auto keys = j.find(field);
+        if (keys == j.end()) continue;
+        if (keys->is_boolean())
+            a.keys = keys->get<bool>() ? 1 : 0;
+        else if (keys->is_number_integer() && keys->get<int>() >= 0)
+            a.keys = keys->get<int>();
+        else
+            return std::string(".") + field + ": expected a whole number of keys, or true or false";
+        break;
+    }
     return std::nullopt;
 }
 
@@ -78,7 +90,8 @@ json ToJson(const Attempt& a) {
             {"result", a.success ? "success" : "failure"},
             {"reason", a.reason},
             {"flightTime", a.flightTime},
-            {"coins", a.coins}};
+            {"coins", a.coins},
+            {"keys", a.keys}};
 }
 
 int Progress(const Outcome& o, int bar) {
@@ -91,6 +104,7 @@ bool Better(const Outcome& a, const Outcome& b, int bar) {
     const int pa = Progress(a, bar), pb = Progress(b, bar);
     if (pa != pb) return pa > pb;
     if (pa < 0) return false;
+    if (a.attempt->keys != b.attempt->keys) return a.attempt->keys > b.attempt->keys;
     if (a.attempt->coins != b.attempt->coins) return a.attempt->coins > b.attempt->coins;
     return a.attempt->flightTime < b.attempt->flightTime;
 }

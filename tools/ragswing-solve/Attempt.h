@@ -4,7 +4,10 @@
 // the report's "attempts" key,
 //
 //   {"stage": 3, "barsReached": [0, 1], "result": "success", "reason": "goal",
-//    "flightTime": 2.4, "coins": 30}
+//    "flightTime": 2.4, "coins": 30, "key": true}
+//
+// ("key": whether the attempt picked up the stage's key; a count "keys" is read as well, and a
+// report without either took none.)
 //
 // and the solver ranks drags by what their attempts achieved.
 
@@ -24,7 +27,8 @@ struct Attempt {
     /// HANGING when it has not ended.
     std::string reason;
     double flightTime = 0;  ///< seconds in the air
-    int coins = 0;
+    int coins = 0;  ///< the coins the attempt collected, as the result screen counts them
+    int keys = 0;   ///< keys picked up
 
     /// The furthest bar reached, -1 for none.
     int LastBar() const;
@@ -53,8 +57,8 @@ nlohmann::json ToJson(const Attempt& attempt);
 /// neither, -1 no attempt at all.
 int Progress(const Outcome& outcome, int bar);
 
-/// Whether `a` is a better result from bar `bar` than `b`: further, then more coins, then a
-/// shorter flight (the surer throw).
+/// Whether `a` is a better result from bar `bar` than `b`: further, then more keys, then more
+/// coins, then a shorter flight (the surer throw).
 bool Better(const Outcome& a, const Outcome& b, int bar);
 
 }  // namespace solve

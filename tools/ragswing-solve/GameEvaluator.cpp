@@ -47,6 +47,7 @@ public:
         a.reason = HANGING;
         a.flightTime = stage->attempt().flightTime;
         a.coins = game->CurrentGetCoin();
+        a.keys = game->getKey ? 1 : 0;
         hanging_->attempt = std::move(a);
         hanging_->readySeconds = engine::Time::unscaledTime();  // the clock scripts run on
         engine::Application::Quit();

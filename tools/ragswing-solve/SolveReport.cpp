@@ -29,6 +29,9 @@ json StageJson(const StageResult& r, const DragScriptSettings& drags) {
             if (d.at > 0) drag["at"] = d.at;
             best.push_back(std::move(drag));
         }
+        // What the best throw collects: the column stays when the stage has no pickups.
+        stage["coins"] = r.best ? r.best->coins : 0;
+        stage["keys"] = r.best ? r.best->keys : 0;
         stage["seed"] = r.seed;
         stage["bestDrags"] = std::move(best);
         if (r.best) stage["bestAttempt"] = ToJson(*r.best);
@@ -57,8 +60,10 @@ json ReportJson(const ReportHeader& h, const std::vector<StageResult>& stages,
             {"stages", std::move(list)}};
 }
 
-std::optional<std::vector<ReportedSolution>> SolutionsFromReport(const std::string& path,
-                                                                 std::string& error) {
+namespace {
+
+/// The report's list of stages, or null with `error` set.
+std::optional<json> ReportStages(const std::string& path, std::string& error) {
     const auto text = engine::Paths::ReadFile(path);
     const json doc = text ? json::parse(*text, nullptr, false) : json();
     if (!text || doc.is_discarded() || !doc.is_object() || !doc.contains("stages") ||
@@ -66,8 +71,45 @@ std::optional<std::vector<ReportedSolution>> SolutionsFromReport(const std::stri
         error = path + ": not a solver report (expected an object with a list \"stages\")";
         return std::nullopt;
     }
+    return doc["stages"];
+}
+
+}  // namespace
+
+std::optional<std::vector<ReportedEase>> EaseFromReport(const std::string& path,
+                                                        std::string& error) {
+    const auto stages = ReportStages(path, error);
+    if (!stages) return std::nullopt;
+    std::vector<ReportedEase> out;
+    for (size_t i = 0; i < stages->size(); ++i) {
+        const json& s = (*stages)[i];
+        auto fail = [&](const char* field, const char* what) {
+            error = fmt::format("{}: stages[{}].{}: {}", path, i, field, what);
+            return std::nullopt;
+        };
+        if (!s.is_object()) return fail("", "expected an object");
+        ReportedEase e;
+        if (!s.contains("stage") || !s["stage"].is_number_integer())
+            return fail("stage", "expected a stage number");
+        e.stage = s["stage"].get<int>();
+        if (!s.contains("cleared") || !s["cleared"].is_boolean())
+            return fail("cleared", "expected true or false");
+        e.cleared = s["cleared"].get<bool>();
+        if (!s.contains("clearFraction") || !s["clearFraction"].is_number() ||
+            s["clearFraction"].get<double>() < 0 || s["clearFraction"].get<double>() > 1)
+            return fail("clearFraction", "expected a share from 0 to 1");
+        e.ease = s["clearFraction"].get<double>();
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::optional<std::vector<ReportedSolution>> SolutionsFromReport(const std::string& path,
+                                                                 std::string& error) {
+    const auto list = ReportStages(path, error);
+    if (!list) return std::nullopt;
+    const json& stages = *list;
     std::vector<ReportedSolution> out;
-    const json& stages = doc["stages"];
     for (size_t i = 0; i < stages.size(); ++i) {
         const json& s = stages[i];
         auto fail = [&](const char* field, const char* what) {

@@ -1,7 +1,8 @@
 // ragswing-solve: the stage solver for the people who make the game's stages.
 //
 //   ragswing-solve --stage N [--jobs J] [--seed S] [--out FILE] [--script-out FILE] [--video FILE]
-//   ragswing-solve --all [--jobs J] [--seed S] [--out FILE]
+//   ragswing-solve --all [--jobs J] [--seed S] [--out FILE] [--plot FILE.png]
+//   ragswing-solve --plot FILE.png --from REPORT
 //   ragswing-solve --soak RUNS [--stage N] [--scripts-from REPORT] [--max-growth MB]
 //
 // Plays a stage headless, from each bar a search over drags (a coarse grid over the drag's width
@@ -9,6 +10,9 @@
 // threads, and says whether the stage can be cleared and with which drags: a touch script that
 // `ragswing --headless --stage N --seed S --script FILE` replays. --all solves every stage of the
 // stage table (a progress bar on a terminal) and --out writes the JSON report (SolveReport.h).
+// --all then says where the stages' ease breaks the difficulty curve (tools/common/EaseCurve.h),
+// and --plot draws it as a chart (EaseChart.h); with --from a report's ease is drawn without
+// solving anything.
 // The answer is the same for the same --seed whatever --jobs is. --video replays the best throw
 // offscreen and writes it as an H.264 MP4 clip, as `ragswing --replay FILE --video FILE` does.
 //
@@ -22,6 +26,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,9 +40,11 @@
 #include "app/GameRun.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
-#include "game/data/tables/CSVReaderParser.h"
-#include "game/data/tables/DataManagerTables.h"
+#include "tools/common/EaseCurve.h"
+#include "tools/common/ScratchDir.h"
+#include "tools/common/StageTable.h"
 #include "tools/common/ToolCli.h"
+#include "tools/ragswing-solve/EaseChart.h"
 #include "tools/ragswing-solve/GameEvaluator.h"
 #include "tools/ragswing-solve/LandscapeEvaluator.h"
 #include "tools/ragswing-solve/Search.h"
@@ -95,58 +102,20 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_{};
 };
 
-/// The stage numbers of the game's stage table, read as the game reads it.
-std::vector<int> TableStages(std::string& error) {
-    const fs::path file = engine::Paths::StreamingAssetsDir() / "Table" / "Table_Stage.csv";
-    csv::ReadStatus status{};
-    const auto text = csv::ReadFileText(file, status);
-    if (!text) {
-        error = "cannot read the stage table " + file.string();
-        return {};
-    }
-    const CsvTable table = csv::ParseData(text->text);
-    DataTables tables;
-    tables.LoadStage(&table, {});
-    std::vector<int> stages;
-    for (const auto& [no, data] : tables.stageDictionary) stages.push_back(no);
-    if (stages.empty()) error = "the stage table " + file.string() + " has no stages";
-    return stages;
-}
-
-/// A data folder of the solver's own, removed when the solver ends: its runs keep nothing.
-class ScratchDataDir {
-public:
-    bool Make(std::string& error) {
-        std::string pattern = (fs::temp_directory_path() / "ragswing-solve-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "cannot make a data folder in " + fs::temp_directory_path().string();
-            return false;
-        }
-        path_ = pattern;
-        return true;
-    }
-    const fs::path& path() const { return path_; }
-    ~ScratchDataDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-
-private:
-    fs::path path_;
-};
-
 std::string Percent(double fraction) {
     return fmt::format("{:.0f}%", fraction * 100);
 }
 
 /// One line on how a stage went.
 std::string StageLine(const StageResult& r) {
+    const int coins = r.best ? r.best->coins : 0, keys = r.best ? r.best->keys : 0;
     if (r.cleared)
         return fmt::format(
             "stage {} can be cleared: {} drag{}, {} attempts, {} of the last bar's grid clears "
-            "it, {:.1f} s",
+            "it, the best throw collects {} coin{} and {} key{}, {:.1f} s",
             r.stage, r.drags.size(), r.drags.size() == 1 ? "" : "s", r.attempts,
-            Percent(r.clearFraction), r.wallSeconds);
+            Percent(r.clearFraction), coins, coins == 1 ? "" : "s", keys, keys == 1 ? "" : "s",
+            r.wallSeconds);
     if (!r.played)
         return fmt::format("stage {} is not played by the game: {}; {:.1f} s", r.stage, r.problem,
                            r.wallSeconds);
@@ -194,6 +163,7 @@ struct Request {
     int jobs = 0;
     unsigned seed = 1;
     std::string out, scriptOut, video, landscape, scriptsFrom, dataDir, logLevel = "error";
+    std::string plot, from;  ///< --plot's picture, --from's report
     double maxGrowthMiB = 64;
     SearchSettings search;
     GameEvaluatorSettings game;
@@ -238,6 +208,11 @@ std::optional<int> ParseRequest(int argc, char** argv, Request& r) {
     app.add_option("--max-growth", r.maxGrowthMiB,
                    "With --soak: MiB the resident memory may grow (default 64)")
         ->check(CLI::Range(0.0, 1e6));
+    auto* plotOption = app.add_option(
+        "--plot", r.plot, "With --all or --from: draw each stage's ease as a chart (PNG) in FILE");
+    auto* fromOption =
+        app.add_option("--from", r.from, "With --plot: draw this report's ease, solving nothing")
+            ->check(CLI::ExistingFile);
     app.add_option("--data-dir", r.dataDir,
                    "The runs' data folder (default: a fresh one, removed at the end)");
     app.add_option("--log-level", r.logLevel, "The game's log: trace ... off (default error)")
@@ -245,8 +220,18 @@ std::optional<int> ParseRequest(int argc, char** argv, Request& r) {
                               CLI::ignore_case));
     if (auto code = tool_cli::Parse(app, argc, argv)) return code;
     const bool soak = bool(*soakOption);
-    if (int(bool(*stageOption) && !soak) + int(r.all) + int(soak) != 1)
+    if (*fromOption) {
+        if (!*plotOption) return tool_cli::Usage(app, "--from goes with --plot");
+        if (*stageOption || r.all || soak)
+            return tool_cli::Usage(app, "--plot --from draws a report; give no stage to solve");
+    } else if (int(bool(*stageOption) && !soak) + int(r.all) + int(soak) != 1) {
         return tool_cli::Usage(app, "give one of --stage N, --all or --soak RUNS");
+    }
+    if (*plotOption) {
+        if (!r.all && !*fromOption) return tool_cli::Usage(app, "--plot goes with --all or --from");
+        if (!tool_cli::WritableFileName(r.plot))
+            return tool_cli::Usage(app, "--plot: give a PNG file in a folder that exists");
+    }
     if (*scriptOutOption && (!*stageOption || soak))
         return tool_cli::Usage(app, "--script-out goes with --stage");
     if (*videoOption && (!*stageOption || soak))
@@ -268,6 +253,41 @@ std::optional<int> ParseRequest(int argc, char** argv, Request& r) {
     r.search.seed = r.seed;
     r.game.drags = r.search.drags;
     return std::nullopt;
+}
+
+/// Says where the curve breaks, and draws the chart when --plot asks; false when the chart could
+/// not be written.
+bool ShowCurve(const Request& request, const std::vector<tool_stages::StageEase>& curve) {
+    const auto problems = tool_stages::CurveProblems(curve);
+    if (problems.empty())
+        std::printf("%s: the curve holds: each act falls and starts easier than the last\n",
+                    kTool);
+    for (const auto& p : problems) std::printf("%s: the curve breaks: %s\n", kTool, p.message.c_str());
+    if (request.plot.empty()) return true;
+    tool_picture::TextPen pen;
+    std::string error;
+    if (!EaseChart(curve, pen).Write(request.plot, error)) {
+        std::fprintf(stderr, "%s: cannot write the chart %s: %s\n", kTool, request.plot.c_str(),
+                     error.c_str());
+        return false;
+    }
+    std::printf("%s: the ease chart is in %s\n", kTool, request.plot.c_str());
+    return true;
+}
+
+/// The curve of the table's stages (in table order) from each stage's ease; a stage of the
+/// table that `ease` lacks is left out, and one that is not in the table joins after them.
+std::vector<tool_stages::StageEase> Curve(const std::vector<tool_stages::StageRow>& rows,
+                                          const std::vector<ReportedEase>& ease) {
+    std::vector<tool_stages::StageEase> curve;
+    for (const tool_stages::StageRow& row : rows)
+        for (const ReportedEase& e : ease)
+            if (e.stage == row.no) curve.push_back({row, e.ease, e.cleared});
+    for (const ReportedEase& e : ease)
+        if (std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.no == e.stage; }))
+            curve.push_back({{e.stage, "", "", false, rows.empty() ? 1 : rows.back().act}, e.ease,
+                             e.cleared});
+    return curve;
 }
 
 /// Plays the soak's runs and says what the memory did; 1 when it grew too much.
@@ -311,8 +331,8 @@ int RunSoak(const Request& request, int stage, AttemptEvaluator& evaluator, Work
 
 /// Solves `stages` one after another, printing a line each (and, for one stage, its script);
 /// 1 when one cannot be cleared or a file could not be written.
-int RunSearch(const Request& request, const std::vector<int>& stages, AttemptEvaluator& evaluator,
-              WorkerPool& pool) {
+int RunSearch(const Request& request, const std::vector<tool_stages::StageRow>& rows,
+              const std::vector<int>& stages, AttemptEvaluator& evaluator, WorkerPool& pool) {
     const auto start = std::chrono::steady_clock::now();
     ProgressBar bar(request.all && ::isatty(STDERR_FILENO), int(stages.size()));
     std::vector<StageResult> results;
@@ -340,8 +360,12 @@ int RunSearch(const Request& request, const std::vector<int>& stages, AttemptEva
         if (!request.scriptOut.empty()) written = WriteText(request.scriptOut, script);
         if (!request.video.empty()) written = WriteVideo(r, drags, request.video) && written;
     }
-    if (request.all)
+    if (request.all) {
         std::printf("%s: %d of %zu stages can be cleared\n", kTool, cleared, results.size());
+        std::vector<ReportedEase> ease;
+        for (const StageResult& r : results) ease.push_back({r.stage, r.cleared, r.clearFraction});
+        written = ShowCurve(request, Curve(rows, ease)) && written;
+    }
     if (!request.out.empty()) {
         ReportHeader h;
         h.seed = request.seed;
@@ -359,26 +383,40 @@ int RunSearch(const Request& request, const std::vector<int>& stages, AttemptEva
 int Solve(int argc, char** argv) {
     Request request;
     if (auto code = ParseRequest(argc, argv, request)) return *code;
+    std::string error;
+    if (!request.from.empty()) {
+        const auto ease = EaseFromReport(request.from, error);
+        std::vector<tool_stages::StageRow> rows;
+        if (ease) rows = tool_stages::ReadStageTable(error);
+        if (!ease || rows.empty()) {
+            std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
+            return 1;
+        }
+        return ShowCurve(request, Curve(rows, *ease)) ? 0 : 1;
+    }
 
     // The evaluator: a synthetic landscape, or the game in this process.
     std::unique_ptr<AttemptEvaluator> evaluator;
     std::vector<int> stages;
-    std::string error;
-    ScratchDataDir scratch;
+    std::vector<tool_stages::StageRow> rows;
+    tool_common::ScratchDir scratch;
     if (!request.landscape.empty()) {
         auto l = LandscapeEvaluator::LoadFile(request.landscape, error);
         if (l) {
             stages = l->Stages();
+            for (int n : stages) rows.push_back({n, "", "", false, 1});
             evaluator = std::make_unique<LandscapeEvaluator>(std::move(*l));
         }
     } else {
         ragswing::AppOptions process;
         process.logLevel = request.logLevel;
         process.dataDir = request.dataDir;
-        if (request.dataDir.empty() && scratch.Make(error))
+        if (request.dataDir.empty() && scratch.Make("ragswing-solve", error))
             process.dataDir = scratch.path().string();
-        if (error.empty() && ragswing::PrepareProcess(process, error) && request.all)
-            stages = TableStages(error);
+        if (error.empty() && ragswing::PrepareProcess(process, error) && request.all) {
+            rows = tool_stages::ReadStageTable(error);
+            for (const auto& row : rows) stages.push_back(row.no);
+        }
         evaluator = std::make_unique<GameEvaluator>(request.game);
     }
     if (!error.empty()) {
@@ -388,7 +426,7 @@ int Solve(int argc, char** argv) {
     if (!request.all) stages = {request.stage > 0 ? request.stage : 1};
     WorkerPool pool(request.jobs);
     return request.soakRuns > 0 ? RunSoak(request, stages.front(), *evaluator, pool)
-                                : RunSearch(request, stages, *evaluator, pool);
+                                : RunSearch(request, rows, stages, *evaluator, pool);
 }
 
 }  // namespace
