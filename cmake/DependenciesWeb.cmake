@@ -87,7 +87,9 @@ set(RAGSWING_SKIPPED_FOLDERS
 # Single cases that cannot pass under node are left out by the web test preset (CMakePresets.json):
 # the sound device (node has no Web Audio; SDL's silent driver needs a thread), the logged stack
 # trace (none in WebAssembly), kills of a child process (the durability tests), the tools and the
-# game run as processes (SaveToolTest, DataCheckTest.BinaryExitCodes, RunReport, EventsReport),
+# game run as processes (SaveToolTest, DataCheckTest.BinaryExitCodes, RunReport, EventsReport,
+# StagesTool), a file's time set to the nanosecond (node's file layer refuses it: StageWatchTest's
+# half-saved stage),
 # the throw's clip (the wasm FFmpeg decodes only: no H.264 encoder nor MP4 writer, so a recording
 # is refused with "no container" and no file, as on any system without them), a thread
 # (DebugConsole's log from another thread), and UTF-7 text (musl's iconv has no UTF-7: a table
