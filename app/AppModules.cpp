@@ -89,12 +89,16 @@ bool AppModules::Start(RunContext& view, const AppOptions& o, std::string& error
         s.canvasOverlay.Install(*view.render, *s.canvas);
         // Offscreen runs are for pictures; a machine without sound hardware or a sound server
         // stays silent without asking ALSA (which prints its failures straight to the terminal).
+#ifdef __EMSCRIPTEN__
+        const bool soundAround = true;  // a browser always has Web Audio
+#else
         const char* pulse = std::getenv("PULSE_SERVER");
         const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
         std::error_code ec;
         bool soundAround = std::filesystem::exists("/dev/snd", ec) || (pulse && *pulse) ||
                            (runtimeDir && std::filesystem::exists(
                                               std::filesystem::path(runtimeDir) / "pulse", ec));
+#endif
         if (!view.window->isOffscreen() && soundAround)
             s.audio.Open();  // silent and harmless when it fails
         Application::SetOnPauseChanged([&audio = s.audio](bool paused) { audio.SetPaused(paused); });

@@ -17,9 +17,13 @@ namespace {
 constexpr double kDemoSeconds = 8.0;
 
 bool DisplayPresent() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a web page always has its canvas
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+#endif
 }
 
 int Run(ragswing::AppOptions o) {

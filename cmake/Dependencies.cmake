@@ -1,5 +1,10 @@
 # Every third-party library the project uses, as an imported target named dep::<name>.
-# All come from Debian packages that scripts/setup installs.
+# All come from Debian packages that scripts/setup installs; the web build (emscripten) gets the
+# same targets from the wasm libraries scripts/setup-web builds.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/DependenciesWeb.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +43,27 @@ std::optional<KeyCode> GameKey(SDL_Keycode sym) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kCanvasOnly = true;  // the page's canvas is the only surface there is
+// In a browser the frame is shown when the page's script returns to it: the loop sleeps until
+// the next animation frame (Asyncify keeps its stack), which paces it at the screen's rate. The
+// link names it among Asyncify's imports (web/Page.cmake); SDL's own sleep on a swap (a timer,
+// not the screen's pace) is switched off.
+EM_JS(void, WaitForAnimationFrame, (), {
+    Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
+});
+#else
+constexpr bool kCanvasOnly = false;
+#endif
+
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#else
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+#endif
 }
 
 void SetGlAttributes(bool gles) {
@@ -87,11 +107,15 @@ Window::~Window() {
 bool Window::Create(const WindowSettings& s) {
     Destroy();
     offscreen_ = s.offscreen || !HasDisplay();
-    // SDL reads the driver choice at init; a caller's explicit SDL_VIDEODRIVER wins.
-    if (offscreen_)
+    // SDL reads the driver choice at init; a caller's explicit SDL_VIDEODRIVER wins. A page
+    // draws on its canvas either way: offscreen there means the fixed frame time alone.
+    if (offscreen_ && !kCanvasOnly)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);        // an earlier offscreen window in this process
+#ifdef __EMSCRIPTEN__
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");  // Present waits for the animation frame
+#endif
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch is a finger, never also a mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // and the mouse never a finger
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -110,8 +134,9 @@ bool Window::Create(const WindowSettings& s) {
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (s.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     int w = std::max(1, s.width), h = std::max(1, s.height);
-    // Desktop GL first (or ES when asked), then the other profile.
-    for (bool gles : {s.gles, !s.gles}) {
+    // Desktop GL first (or ES when asked), then the other profile; a page has WebGL2 (ES 3.0) alone.
+    const bool esFirst = s.gles || kCanvasOnly;
+    for (bool gles : {esFirst, !esFirst}) {
         SetGlAttributes(gles);
         window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                    SDL_WINDOWPOS_UNDEFINED, w, h, flags);
@@ -131,7 +156,11 @@ bool Window::Create(const WindowSettings& s) {
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), context_);
     portraitAspect_ = s.portraitAspect;
     backRequested_ = false;
+#ifdef __EMSCRIPTEN__
+    vsyncOn_ = true;  // each frame waits for the browser's next one (Present)
+#else
     vsyncOn_ = s.vsync && !offscreen_ && SDL_GL_SetSwapInterval(1) == 0;
+#endif
     if (!vsyncOn_) SDL_GL_SetSwapInterval(0);
     auto screenSaver = [](bool neverSleep) {
         if (neverSleep)
@@ -308,7 +337,10 @@ bool Window::PumpEvents() {
 void Window::Present() {
     if (!window_) return;
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
-    if (offscreen_) {
+#ifdef __EMSCRIPTEN__
+    WaitForAnimationFrame();
+#endif
+    if (offscreen_ && !kCanvasOnly) {
         // One frame in flight: this frame's fence is set, then the previous one is waited for,
         // so the next frame's hooks still overlap this frame's rasterising.
         void* done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
