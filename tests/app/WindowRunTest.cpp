@@ -106,6 +106,22 @@ protected:
         return -1;
     }
     fs::path report() const { return dir / "run.json"; }
+    /// Copies the run's F12 pictures, in the order taken, beside the build into `folder` under
+    /// `names`, for a person to look at (`fresh` empties the folder first); returns how many
+    /// pictures the run took.
+    size_t KeepPictures(const char* folder, std::vector<std::string> names, bool fresh = false) {
+        const fs::path kept = fs::path(RAGSWING_BINARY_DIR) / folder;
+        if (fresh) fs::remove_all(kept);
+        fs::create_directories(kept);
+        std::vector<fs::path> shots;
+        for (const auto& entry : fs::directory_iterator(dir / "data" / "screenshots"))
+            shots.push_back(entry.path());
+        std::sort(shots.begin(), shots.end());
+        for (size_t i = 0; i < shots.size() && i < names.size(); ++i)
+            fs::copy_file(shots[i], kept / (names[i] + ".png"),
+                          fs::copy_options::overwrite_existing);
+        return shots.size();
+    }
     std::string ReportedEnd() const {
         std::ifstream in(report());
         const auto r = nlohmann::json::parse(in, nullptr, false);
@@ -221,19 +237,10 @@ TEST_F(WindowRunTest, ANewPlayerAcceptsTheTermsAndClearsStageOneWithTheMouse) {
                                shot + " key Escape";
     ASSERT_EQ(std::system(script.c_str()), 0);
     ASSERT_EQ(Wait(), 0);
-    // The pictures are kept beside the build for a person to look at.
-    const fs::path kept = fs::path(RAGSWING_BINARY_DIR) / "window-run";
-    fs::remove_all(kept);
-    fs::create_directories(kept);
-    std::vector<fs::path> shots;
-    for (const auto& entry : fs::directory_iterator(dir / "data" / "screenshots"))
-        shots.push_back(entry.path());
-    std::sort(shots.begin(), shots.end());
-    EXPECT_EQ(shots.size(), 5u) << "one picture per step";
-    const char* names[] = {"1-terms", "2-lobby", "3-aim", "4-cleared", "5-stage2"};
-    for (size_t i = 0; i < shots.size() && i < 5; ++i)
-        fs::copy_file(shots[i], kept / (std::string(names[i]) + ".png"),
-                      fs::copy_options::overwrite_existing);
+    EXPECT_EQ(
+        KeepPictures("window-run", {"1-terms", "2-lobby", "3-aim", "4-cleared", "5-stage2"}, true),
+        5u)
+        << "one picture per step";
     std::ifstream in(report());
     const auto r = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(r.is_object()) << "no report";
@@ -266,17 +273,10 @@ TEST_F(WindowRunTest, ARewardedRetryInTheHouseAdsPaysOnlyWhenWatchedToTheEnd) {
                                close + " sleep 1.5" + shot + " key Escape";
     ASSERT_EQ(std::system(script.c_str()), 0);
     ASSERT_EQ(Wait(), 0);
-    const fs::path kept = fs::path(RAGSWING_BINARY_DIR) / "window-run-ads";
-    fs::create_directories(kept);
-    std::vector<fs::path> shots;
-    for (const auto& entry : fs::directory_iterator(dir / "data" / "screenshots"))
-        shots.push_back(entry.path());
-    std::sort(shots.begin(), shots.end());
-    const char* names[] = {"1-video-closable", "2-closed-early", "3-video-earned", "4-retried"};
-    EXPECT_EQ(shots.size(), 4u) << "one picture per step";
-    for (size_t i = 0; i < shots.size() && i < 4; ++i)
-        fs::copy_file(shots[i], kept / (std::string(names[i]) + ".png"),
-                      fs::copy_options::overwrite_existing);
+    EXPECT_EQ(KeepPictures("window-run-ads",
+                           {"1-video-closable", "2-closed-early", "3-video-earned", "4-retried"}),
+              4u)
+        << "one picture per step";
     // Two videos ended; only the one watched to the end paid for the retry.
     int rewardVideos = 0, retries = 0;
     for (const nlohmann::json& e : app_test::ChannelLines(dir / "data", "appevents")) {
@@ -310,17 +310,10 @@ TEST_F(WindowRunTest, AnInterstitialComesOnlyFromStageThreeAfterTheFirstWaitWith
                                " key Escape";
     ASSERT_EQ(std::system(script.c_str()), 0);
     ASSERT_EQ(Wait(), 0);
-    const fs::path kept = fs::path(RAGSWING_BINARY_DIR) / "window-run-ads";
-    fs::create_directories(kept);
-    std::vector<fs::path> shots;
-    for (const auto& entry : fs::directory_iterator(dir / "data" / "screenshots"))
-        shots.push_back(entry.path());
-    std::sort(shots.begin(), shots.end());
-    const char* names[] = {"5-interstitial-counting", "6-interstitial-closable", "7-shop-after"};
-    EXPECT_EQ(shots.size(), 3u) << "one picture per step";
-    for (size_t i = 0; i < shots.size() && i < 3; ++i)
-        fs::copy_file(shots[i], kept / (std::string(names[i]) + ".png"),
-                      fs::copy_options::overwrite_existing);
+    EXPECT_EQ(KeepPictures("window-run-ads",
+                           {"5-interstitial-counting", "6-interstitial-closable", "7-shop-after"}),
+              3u)
+        << "one picture per step";
     // What the ad service did, in order: one interstitial shown and closed, no other.
     std::vector<std::string> shown;
     for (const nlohmann::json& e : app_test::ChannelLines(dir / "data", "ads")) {
